@@ -6,9 +6,11 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -83,41 +85,48 @@ bool TAVProbe::LoadFile(const QString& fileName, const std::string& formatName)
     return true;
 }
 
-// A container that states its length in its header but whose last packets end
-// well before that length has lost its tail (an interrupted download or copy).
+// Flash video is what arrives cut off (an interrupted download or copy), and
+// its layout tells: a complete file ends with the size of its last tag, and
+// that tag's header agrees with it. A file cut exactly after a tag is told by
+// its last time stamp falling well short of the length its header states.
+// Other containers are judged by their demuxers alone, when the file opens
+// and while it is read.
 bool TAVProbe::LooksTruncated()
 {
-    if (ctx_->duration == AV_NOPTS_VALUE || ctx_->duration <= 0) return false;
-    if (ctx_->duration_estimation_method != AVFMT_DURATION_FROM_STREAM) return false;
-    if (!ctx_->pb || !(ctx_->pb->seekable & AVIO_SEEKABLE_NORMAL)) return false;
-    if (ctx_->iformat->flags & AVFMT_NO_BYTE_SEEK) return false;
-    const int64_t size = avio_size(ctx_->pb);
-    if (size <= 0) return false;
+    if (std::strcmp(ctx_->iformat->name, "flv") != 0) return false;
+    QFile file(fileName_);
+    if (!file.open(QIODevice::ReadOnly) || file.isSequential()) return false;
+    const qint64 size = file.size();
+    constexpr qint64 kFileHeader = 9 + 4, kTagHeader = 11;
+    if (size < kFileHeader + kTagHeader + 4) return true;
+    const auto bigEndian = [](const QByteArray& b, int at, int n) {
+        uint32_t v = 0;
+        for (int i = 0; i < n; ++i) v = (v << 8) | uint8_t(b[at + i]);
+        return v;
+    };
+    // Reads the tag that ends at `end`: its time stamp in ms, or -1 when the
+    // size written after it and its header disagree.
+    const auto tagEndingAt = [&](qint64 end, qint64& tagStart) -> int64_t {
+        if (end < kFileHeader + kTagHeader + 4 || !file.seek(end - 4)) return -1;
+        const QByteArray last = file.read(4);
+        if (last.size() != 4) return -1;
+        const qint64 tagSize = bigEndian(last, 0, 4);
+        if (tagSize < kTagHeader || tagSize > end - 4 - kFileHeader || !file.seek(end - 4 - tagSize)) return -1;
+        const QByteArray header = file.read(kTagHeader);
+        if (header.size() != kTagHeader || bigEndian(header, 1, 3) + kTagHeader != tagSize) return -1;
+        tagStart = end - 4 - tagSize;
+        return int64_t(bigEndian(header, 4, 3) | (uint32_t(uint8_t(header[7])) << 24));
+    };
+    qint64 tagStart = 0;
+    int64_t lastMs = tagEndingAt(size, tagStart);
+    if (lastMs < 0) return true;
+    // Tags without a time (a trailing script tag) do not tell the length.
+    for (int back = 0; lastMs == 0 && back < 4; ++back) lastMs = std::max<int64_t>(0, tagEndingAt(tagStart, tagStart));
 
-    // A second reader, so that jumping near the end leaves the probe's own
-    // context (and the streams it found) untouched.
-    AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, ToFfmpegPath(fileName_).c_str(), ctx_->iformat, nullptr) < 0) return false;
-    InputPtr tail(raw);
-    const int64_t from = std::max<int64_t>(0, size - 256 * 1024);
-    if (av_seek_frame(raw, -1, from, AVSEEK_FLAG_BYTE) < 0) return false;
-
+    if (ctx_->duration == AV_NOPTS_VALUE || ctx_->duration <= 0 || lastMs <= 0) return false;
     const int64_t start = ctx_->start_time == AV_NOPTS_VALUE ? 0 : ctx_->start_time;
-    int64_t lastEnd = AV_NOPTS_VALUE;
-    PacketPtr pkt = MakePacket();
-    while (av_read_frame(raw, pkt.get()) >= 0) {
-        const AVStream* st = raw->streams[pkt->stream_index];
-        int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
-        if (ts != AV_NOPTS_VALUE) {
-            ts += std::max<int64_t>(0, pkt->duration);
-            const int64_t us = av_rescale_q(ts, st->time_base, AVRational{1, 1000000}) - start;
-            if (lastEnd == AV_NOPTS_VALUE || us > lastEnd) lastEnd = us;
-        }
-        av_packet_unref(pkt.get());
-    }
-    if (lastEnd == AV_NOPTS_VALUE) return false;
     const int64_t slack = std::max<int64_t>(1000000, ctx_->duration / 10);
-    return lastEnd + slack < ctx_->duration;
+    return lastMs * 1000 - start + slack < ctx_->duration;
 }
 
 void TAVProbe::CloseFile()

@@ -3,6 +3,7 @@
 #include "media/TAVProbe.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -147,4 +148,46 @@ TEST(Probe, RawStreamHasNoKnownDuration)
     ASSERT_TRUE(probe.LoadFile(raw)) << probe.LastErrMsg().toStdString();
     EXPECT_EQ(probe.GetFileStreamInfo().Duration, -1);
     EXPECT_EQ(probe.VideoStreamCount(), 1);
+}
+
+// Containers other than Flash video are not judged by its layout: MJPEG,
+// rawvideo and large FFV1 pictures in AVI all open.
+TEST(Probe, ValidNonFlvSourcesAreNotTakenForTruncated)
+{
+    QTemporaryDir dir;
+    const std::pair<QString, QStringList> cases[] = {
+        {"mjpeg.avi", {"-f", "lavfi", "-i", "testsrc=s=320x240:r=25:d=2", "-c:v", "mjpeg"}},
+        {"raw.avi", {"-f", "lavfi", "-i", "testsrc=s=160x120:r=25:d=2", "-c:v", "rawvideo", "-pix_fmt", "yuv420p"}},
+        {"ffv1.avi", {"-f", "lavfi", "-i", "testsrc2=s=1280x720:r=25:d=1", "-c:v", "ffv1"}},
+    };
+    for (const auto& [name, arguments] : cases) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(Ffmpeg(arguments + QStringList{dir.filePath(name)}));
+        TAVProbe probe;
+        EXPECT_TRUE(probe.LoadFile(dir.filePath(name))) << probe.LastErrMsg().toStdString();
+    }
+}
+
+// A Flash video file cut exactly between two tags still ends well short of
+// the length its header states.
+TEST(Probe, FlashVideoCutBetweenTagsIsTruncated)
+{
+    QFile whole(ClipPath("flv1_mp3.flv"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    // Walk the tags (11-byte header, data, 4-byte size) to the first end past a third.
+    qsizetype end = 9 + 4;
+    while (end < bytes.size() / 3) {
+        const int data = (uint8_t(bytes[end + 1]) << 16) | (uint8_t(bytes[end + 2]) << 8) | uint8_t(bytes[end + 3]);
+        end += 11 + data + 4;
+    }
+    ASSERT_LT(end, bytes.size());
+    QTemporaryDir dir;
+    QFile cut(dir.filePath("cut.flv"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(end));
+    cut.close();
+    TAVProbe probe;
+    EXPECT_FALSE(probe.LoadFile(cut.fileName()));
+    EXPECT_TRUE(probe.LastErrMsg().endsWith("the file is truncated")) << probe.LastErrMsg().toStdString();
 }
