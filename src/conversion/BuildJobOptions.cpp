@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <numeric>
 #include <cstdlib>
 
 namespace {
@@ -38,7 +39,8 @@ int VolumeOf(const QString& s)
     return IntegerOf(s);
 }
 
-void ApplyTarget(const QString& format, const QString& videoSize, TOutputOptions& out)
+// True for the disc targets, which set the aspect their players show.
+bool ApplyTarget(const QString& format, const QString& videoSize, TOutputOptions& out)
 {
     struct Target {
         const char* word;
@@ -55,8 +57,45 @@ void ApplyTarget(const QString& format, const QString& videoSize, TOutputOptions
         out.TargetType = t.type;
         out.TargetNorm = t.norm;
         out.AspectRatio = t.wideSize && videoSize == QLatin1String(t.wideSize) ? "16:9" : "4:3";
-        return;
+        return true;
     }
+    return false;
+}
+
+// A frame of a device format is shown at one display shape whatever its pixel
+// size: a:b, or 0:0 for formats shown with square pixels.
+struct DisplayAspect {
+    int64_t num = 0, den = 0;
+    bool Fixed() const { return num > 0 && den > 0; }
+    // The display shape of a w x h part of a W x H frame, reduced.
+    QString Of(int w, int h, int W, int H) const
+    {
+        const int64_t a = int64_t(w) * H * num, b = int64_t(h) * W * den;
+        const int64_t g = std::gcd(a, b);
+        return g > 0 ? QStringLiteral("%1:%2").arg(a / g).arg(b / g) : QString();
+    }
+};
+
+DisplayAspect DisplayAspectOf(const QString& format, bool discTarget, const std::string& targetAspect)
+{
+    // DV is 4:3 as its profiles are sized here; the disc targets say theirs.
+    const QString text = discTarget ? QString::fromStdString(targetAspect)
+                                    : format == QLatin1String("dv") ? QStringLiteral("4:3") : QString();
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() != 2) return {};
+    return {parts[0].toLongLong(), parts[1].toLongLong()};
+}
+
+// The letterbox rule worked on the frame as it is shown: the frame's W x H
+// pixels display as a H-high picture of the given shape, so side pads found
+// in displayed columns are brought back to frame columns (kept even).
+Pads DisplayLetterboxPads(int sourceWidth, int sourceHeight, int width, int height, const DisplayAspect& aspect)
+{
+    if (!aspect.Fixed()) return LetterboxPads(sourceWidth, sourceHeight, width, height);
+    const int shownWidth = int(std::llround(double(height) * double(aspect.num) / double(aspect.den)));
+    Pads pads = LetterboxPads(sourceWidth, sourceHeight, shownWidth, height);
+    if (shownWidth > 0) pads.left = pads.right = 2 * int(std::lround(pads.left * double(width) / shownWidth / 2));
+    return pads;
 }
 
 // Channels, sample rate, bit rate and volume. Sound files take only a
@@ -140,7 +179,9 @@ void BuildJobOptions(const TlvFilesRecord& row, int formatCode, TOutputOptions& 
     // 1. DVD, VCD and SVCD targets.
     const QString formatWord = sources.formatIni.ReadString(section, QStringLiteral("Format"), QStringLiteral("null"));
     const QString format = formatWord.toLower();
-    ApplyTarget(format, conv.ReadString(section, QStringLiteral("paraVideoSize"), QStringLiteral("null")), out);
+    const bool discTarget =
+        ApplyTarget(format, conv.ReadString(section, QStringLiteral("paraVideoSize"), QStringLiteral("null")), out);
+    const DisplayAspect shown = DisplayAspectOf(format, discTarget, out.AspectRatio);
 
     // 2. and 3. A profile without a video encoder makes a sound file.
     const QString videoEncoder = conv.ReadString(section, QStringLiteral("paraVideoEncoder"), QString());
@@ -216,15 +257,21 @@ void BuildJobOptions(const TlvFilesRecord& row, int formatCode, TOutputOptions& 
         const QString& zoom = row.ZoomMode;
         const double rW = W > 0 ? double(Ws) / W : 0.0;
         const double rH = H > 0 ? double(Hs) / H : 0.0;
+        // Device formats keep their display shape whatever the zoom; the
+        // others show W x H with square pixels.
+        const QString frameAspect = shown.Fixed() ? shown.Of(W, H, W, H) : RatioText(W, H);
         if (zoom == QLatin1String("full")) {
             if (anyCrop) out.CropTop = ct, out.CropBottom = cb, out.CropLeft = cl, out.CropRight = cr;
             out.FrameSize = Text(SizeText(W, H));
-            out.AspectRatio = Text(RatioText(W, H));
+            out.AspectRatio = Text(frameAspect);
         } else if (zoom == QLatin1String("lbox")) {
-            const Pads pad = LetterboxPads(Ws, Hs, W, H);
+            const Pads pad = DisplayLetterboxPads(Ws, Hs, W, H, shown);
             const int innerW = W - pad.left - pad.right, innerH = H - pad.top - pad.bottom;
-            out.AspectRatio = Text(RatioText(innerW, innerH));
+            out.AspectRatio = Text(shown.Fixed() ? shown.Of(innerW, innerH, W, H) : RatioText(innerW, innerH));
             if (anyCrop) {
+                // Without a frame size the aspect describes the padded frame,
+                // shaped as the letterbox without a crop shows it.
+                out.AspectRatio = Text(frameAspect);
                 filter = QStringLiteral("crop=%1:%2:%3:%4,scale=%5:%6,pad=%7:%8:%9:%10")
                              .arg(cl).arg(ct).arg(Ws - cl - cr).arg(Hs - ct - cb)
                              .arg(innerW).arg(innerH).arg(W).arg(H).arg(pad.left).arg(pad.top);
@@ -246,20 +293,23 @@ void BuildJobOptions(const TlvFilesRecord& row, int formatCode, TOutputOptions& 
                 out.CropTop = out.CropBottom = (x + ct) / 2 * 2;
             }
             out.FrameSize = Text(SizeText(W, H));
-            out.AspectRatio = Text(RatioText(W, H));
+            out.AspectRatio = Text(frameAspect);
         } else if (zoom == QLatin1String("center")) {
+            // The pad works on the source picture, so the scale to the frame
+            // size has to follow it inside the chain; the engine's own scale
+            // (from a frame size) would come before it.
             const Pads pad = LetterboxPads(Ws, Hs, W, H);
+            QString size = SizeText(W, H);
             if (rW > rH) {
-                out.FrameSize = Text(SizeText(W, H));
                 filter = QString::asprintf("pad=%d:%d:%d:%d:black", Ws, Hs + pad.top + pad.bottom, 0, pad.top);
             } else if (rW < rH) {
-                out.FrameSize = Text(SizeText(W - pad.left - pad.right, H));
+                size = SizeText(W - pad.left - pad.right, H);
                 filter = QString::asprintf("pad=%d:%d:%d:%d:black", Ws + pad.left + pad.right, Hs, pad.left, 0);
             } else {
-                out.FrameSize = Text(SizeText(W, H));
                 filter = QString::asprintf("pad=%d:%d:%d:%d:black", Ws, Hs, 0, 0);
             }
-            out.AspectRatio = Text(RatioText(W, H));
+            filter += QStringLiteral(",scale=") + size.replace(QLatin1Char('x'), QLatin1Char(':'));
+            out.AspectRatio = Text(frameAspect);
         }
     }
 

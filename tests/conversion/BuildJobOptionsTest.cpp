@@ -94,6 +94,11 @@ TEST(BuildJobOptions, LetterboxWithCropCropsOnceThroughTheFilter)
     EXPECT_EQ(out.VideoFilters, "crop=10:20:620:440,scale=320:240,pad=320:240:0:0");
     EXPECT_EQ(out.FrameSize, "");
     EXPECT_EQ(out.CropLeft + out.CropTop + out.CropRight + out.CropBottom, 0);
+
+    // The aspect is the padded frame's, not the inner picture's.
+    const TOutputOptions wide = b.Build(Source(854, 480), Row("lbox", 100, 0, 100, 0));
+    EXPECT_EQ(wide.VideoFilters, "crop=100:0:654:480,scale=320:180,pad=320:240:0:30");
+    EXPECT_EQ(wide.AspectRatio, "320:240");
 }
 
 TEST(BuildJobOptions, FullPanAndCenterZoom)
@@ -111,9 +116,10 @@ TEST(BuildJobOptions, FullPanAndCenterZoom)
         {"pan", 640, 360, 0, 0, 0, 0, "320x240", "", 142, 0, 142, 0},
         {"pan", 640, 640, 0, 0, 0, 0, "320x240", "", 0, 106, 0, 106},
         {"pan", 640, 480, 0, 0, 0, 0, "320x240", "", 0, 0, 0, 0},
-        {"center", 640, 360, 0, 0, 0, 0, "320x240", "pad=640:420:0:30:black", 0, 0, 0, 0},
-        {"center", 720, 576, 0, 0, 0, 0, "300x240", "pad=740:576:10:0:black", 0, 0, 0, 0},
-        {"center", 640, 480, 0, 0, 0, 0, "320x240", "pad=640:480:0:0:black", 0, 0, 0, 0},
+        // Centre pads the source and then scales, both inside the chain.
+        {"center", 640, 360, 0, 0, 0, 0, "", "pad=640:420:0:30:black,scale=320:240", 0, 0, 0, 0},
+        {"center", 720, 576, 0, 0, 0, 0, "", "pad=740:576:10:0:black,scale=300:240", 0, 0, 0, 0},
+        {"center", 640, 480, 0, 0, 0, 0, "", "pad=640:480:0:0:black,scale=320:240", 0, 0, 0, 0},
         {"FULL", 640, 360, 0, 0, 0, 0, "", "", 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
