@@ -133,7 +133,7 @@ bool ConversionRun::PrepareRow(const RunRow& row, DestinationNamer& namer, QStri
         engine_.RemoveTask(task);
         return false;
     }
-    tasks_.push_back({row, destination});
+    tasks_.push_back({row, destination, UnreadablePictures(record).join(QLatin1Char(' '))});
     return true;
 }
 
@@ -175,12 +175,18 @@ void ConversionRun::OnTerminate(const TTerminateInfo& info)
     }
     const int row = RowOfTask(info.TaskIndex);
     if (row < 0) return;
+    // What was swapped or left out on the way (a picture, an encoder) goes
+    // with the task's end, so the row and the batch program can say it.
+    const QString& notes = tasks_[size_t(info.TaskIndex)].notes;
+    const QString message = notes.isEmpty() || info.ExceptionMsg.isEmpty() ? notes + info.ExceptionMsg
+                                                                             : notes + QLatin1Char(' ') + info.ExceptionMsg;
     if (!info.Finished) {
-        if (events.taskEnded) events.taskEnded(row, false, info.ExceptionMsg, DestinationOfTask(info.TaskIndex));
+        if (events.taskEnded) events.taskEnded(row, false, message, DestinationOfTask(info.TaskIndex));
         return;
     }
-    if (events.rowStatus) events.rowStatus(row, QStringLiteral("100%"));
-    if (events.taskEnded) events.taskEnded(row, true, info.ExceptionMsg, DestinationOfTask(info.TaskIndex));
+    if (events.rowStatus)
+        events.rowStatus(row, message.isEmpty() ? QStringLiteral("100%") : QStringLiteral("100% - ") + message);
+    if (events.taskEnded) events.taskEnded(row, true, message, DestinationOfTask(info.TaskIndex));
     if (info.TaskIndex + 1 != TaskCount()) return;
     if (events.openFolderAfterRun && events.openFolderAfterRun())
         OpenFolderInFileManager(ConverterSettings(converterIniPath_).OutPutDir());

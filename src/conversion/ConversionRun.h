@@ -81,6 +81,7 @@ private:
     struct Task {
         RunRow row;
         QString destination;
+        QString notes; // found at Start, reported with the task's end
     };
     void OnProgress(const TProgressInfo& info);
     void OnTerminate(const TTerminateInfo& info);

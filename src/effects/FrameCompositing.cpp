@@ -102,8 +102,20 @@ void CompositeFrame(Bitmap24& frame, int64_t pts, const TlvFilesRecord& record, 
         if (!ItemVisibleAt(item, pts)) continue;
         auto found = overlays.find(int(i));
         if (found == overlays.end()) found = overlays.emplace(int(i), ItemOverlay::For(item)).first;
-        found->second.Draw(frame);
+        // The run reported the unreadable picture when it started.
+        if (!found->second.Failed()) found->second.Draw(frame);
     }
+}
+
+QStringList UnreadablePictures(const TlvFilesRecord& record)
+{
+    QStringList problems;
+    for (const TWmRec& item : record.WaterMarks) {
+        if (item.Kind != TWmRec::kImage || item.ImageFile.isEmpty() || item.StartTime > item.EndTime) continue;
+        QString error;
+        if (LoadImage24(item.ImageFile, &error).isNull() && !problems.contains(error)) problems << error;
+    }
+    return problems;
 }
 
 ConversionCompositor::ConversionCompositor(RecordLookup lookup) : lookup_(std::move(lookup)) {}

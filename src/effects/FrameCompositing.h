@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -49,7 +50,12 @@ private:
 
 // Draws every visible item of a record in list order, after the effects.
 // Overlays are taken from (and added to) the given cache, keyed by item index.
+// An item whose picture cannot be read draws nothing; the rest still draw.
 void CompositeFrame(Bitmap24& frame, int64_t pts, const TlvFilesRecord& record, std::map<int, ItemOverlay>& overlays);
+
+// Why each picture item of the record that would be drawn cannot be, one
+// text per picture ("The picture /a/logo.png does not exist.").
+QStringList UnreadablePictures(const TlvFilesRecord& record);
 
 // The conversion hook of the main window's encoder. It finds each task's
 // record through the lookup and keeps the task's overlays from frame to frame.

@@ -100,9 +100,10 @@ protected:
             ++hookCalls;
             installed(sender, info);
         };
-        run->events.taskEnded = [this](int, bool ok, const QString&, const QString& destination) {
+        run->events.taskEnded = [this](int, bool ok, const QString& text, const QString& destination) {
             finished = ok;
             output = destination;
+            message = text;
         };
         run->events.runEnded = [this] { runEnded = true; };
     }
@@ -124,7 +125,7 @@ protected:
     std::unique_ptr<ConversionRun> run;
     std::atomic<int> hookCalls{0};
     bool runEnded = false, finished = false;
-    QString output;
+    QString output, message;
 };
 QTemporaryDir* EffectsRun::clips = nullptr;
 
@@ -206,7 +207,7 @@ TEST_F(EffectsRun, LaterItemsLieOnTop)
     EXPECT_LT(MeanOf(grey, QRect(236, 196, 30, 16)), 12) << "black alone";
 }
 
-TEST_F(EffectsRun, MissingPictureLeavesFramesAsDecoded)
+TEST_F(EffectsRun, MissingPictureIsNamedAndTheRestStillDraws)
 {
     TlvFilesRecord record;
     record.SourceFile = GreyClip(*clips, 2);
@@ -216,12 +217,16 @@ TEST_F(EffectsRun, MissingPictureLeavesFramesAsDecoded)
     missing.ImageFile = clips->filePath("missing.bmp");
     missing.EndTime = 10;
     record.WaterMarks.push_back(missing);
-    QStringList log;
-    engine.OnLog = [&log](TFFmpegVCL*, const QString& line) { log << line; };
+    record.WaterMarks.push_back(Box(kBoxArea, 0xFFFFFF, 0, 10));
+    QString lastStatus;
+    run->events.rowStatus = [&lastStatus](int, const QString& text) { lastStatus = text; };
     const QString result = Convert(record);
     ASSERT_FALSE(result.isEmpty()) << "the conversion still completes";
-    EXPECT_NEAR(MeanOf(GreyFrameAt(result, 1.0), QRect(0, 0, kWidth, kHeight)), 128, 4);
-    EXPECT_EQ(log.filter("Error occurs OnCustomHook: ").size(), 1) << log.join('\n').toStdString();
+    const QByteArray grey = GreyFrameAt(result, 1.0);
+    EXPECT_GT(std::abs(MeanOf(grey, QRect(400, 300, 100, 100)) - 128), 20) << "the contrast is applied";
+    EXPECT_GT(MeanOf(grey, QRect(108, 108, 40, 24)), 240) << "the other item is drawn";
+    EXPECT_TRUE(message.contains(missing.ImageFile)) << message.toStdString();
+    EXPECT_TRUE(lastStatus.startsWith("100%") && lastStatus.contains(missing.ImageFile)) << lastStatus.toStdString();
 }
 
 // Straight through the engine into a lossless file, so that every pixel the
