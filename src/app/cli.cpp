@@ -15,11 +15,13 @@
 
 #include "conversion/ConversionRun.h"
 #include "effects/EditsFile.h"
+#include "media/OutputFiles.h"
 #include "media/TAVProbe.h"
 #include "media/TFFmpegVCL.h"
 #include "platform/SystemFolders.h"
 #include "profiles/FormatCatalogue.h"
 #include "shell/GlobalObject.h"
+#include "shell/Settings.h"
 #include "shell/TextHelpers.h"
 #include "shell/TlvFilesRecord.h"
 
@@ -218,6 +220,8 @@ int main(int argc, char** argv)
     ConversionRun run(engine, global.ConverterIniPath(), global.FormatIniPath(), dialogs);
     if (args.formatCode) run.OverrideFormatCode(*args.formatCode);
     if (!args.outputDir.isEmpty()) run.OverrideOutputFolder(QFileInfo(args.outputDir).absoluteFilePath());
+    RemoveStalePartFiles(args.outputDir.isEmpty() ? ConverterSettings(global.ConverterIniPath()).OutPutDir()
+                                                   : args.outputDir);
     int failures = 0;
     run.events.rowSkipped = [&](int row, const QString& message) {
         ++failures;
@@ -226,6 +230,9 @@ int main(int argc, char** argv)
     run.events.taskEnded = [&](int row, bool finished, const QString& message, const QString& destination) {
         if (finished) {
             std::printf("%s -> %s\n", qPrintable(args.files[row]), qPrintable(destination));
+            // Converted, but with something swapped or left out: say what.
+            if (!message.isEmpty())
+                std::fprintf(stderr, "varnel-cli: %s: %s\n", qPrintable(args.files[row]), qPrintable(message));
         } else {
             ++failures;
             std::fprintf(stderr, "varnel-cli: %s: %s\n", qPrintable(args.files[row]),

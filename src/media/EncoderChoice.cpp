@@ -45,20 +45,28 @@ const AVCodec* ChooseEncoder(const std::string& requested, AVMediaType type, con
 {
     note.clear();
     const AVCodec* fallback = ContainerDefault(type, format);
-    if (requested.empty()) return fallback;
+    const char* kind = type == AVMEDIA_TYPE_VIDEO ? "video" : "audio";
+    const AVCodecID ownId = type == AVMEDIA_TYPE_VIDEO ? format->video_codec : format->audio_codec;
+    if (requested.empty()) {
+        if (!fallback && ownId != AV_CODEC_ID_NONE)
+            note = Format("There is no %s encoder for the %s format's %s.", kind, format->name, avcodec_get_name(ownId));
+        return fallback;
+    }
 
     const std::string name = MapLegacyEncoderName(requested);
     const AVCodec* codec = avcodec_find_encoder_by_name(name.c_str());
-    const char* kind = type == AVMEDIA_TYPE_VIDEO ? "video" : "audio";
-    if (!codec || codec->type != type) {
-        note = Format("Unknown %s encoder '%s', using '%s' instead.", kind, requested.c_str(),
-                      fallback ? fallback->name : "none");
-        return fallback;
+    if (codec && codec->type == type && avformat_query_codec(format, codec->id, FF_COMPLIANCE_NORMAL) != 0)
+        return codec;
+    const bool unknown = !codec || codec->type != type;
+    if (!fallback) {
+        note = unknown ? Format("The %s encoder '%s' is not available, nor the %s format's own.", kind,
+                                requested.c_str(), format->name)
+                       : Format("The %s format cannot hold %s encoder '%s' and has no other.", format->name, kind,
+                                requested.c_str());
+        return nullptr;
     }
-    if (avformat_query_codec(format, codec->id, FF_COMPLIANCE_NORMAL) == 0) {
-        note = Format("The %s container cannot hold %s encoder '%s', using '%s' instead.", format->name, kind,
-                      requested.c_str(), fallback ? fallback->name : "none");
-        return fallback;
-    }
-    return codec;
+    note = unknown ? Format("Unknown %s encoder '%s', using '%s' instead.", kind, requested.c_str(), fallback->name)
+                   : Format("The %s container cannot hold %s encoder '%s', using '%s' instead.", format->name, kind,
+                            requested.c_str(), fallback->name);
+    return fallback;
 }

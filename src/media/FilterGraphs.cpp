@@ -8,6 +8,7 @@ extern "C" {
 #include <libavutil/opt.h>
 #include <libavutil/parseutils.h>
 #include <libavutil/pixdesc.h>
+#include <libavutil/rational.h>
 }
 
 #include <algorithm>
@@ -92,15 +93,24 @@ std::string BuildVideoChain(const VideoChainSpec& spec, std::string& error)
         }
         parts.push_back(Format("scale=%d:%d", w, h));
     }
+    if (!spec.userFilters.empty()) parts.push_back(TranslateLegacyFilters(spec.userFilters));
     if (!spec.aspectRatio.empty()) {
+        // Set once, on the picture the task's own filters made (a pad keeps
+        // the pixel shape; a scale would otherwise recompute it).
         AVRational dar{};
         if (!ParseAspect(spec.aspectRatio, dar)) {
             error = Format("Invalid aspect ratio: %s", spec.aspectRatio.c_str());
             return {};
         }
-        parts.push_back(Format("setdar=%d/%d", dar.num, dar.den));
+        int w = 0, h = 0;
+        if (ParseFrameSize(spec.frameSize, w, h)) {
+            AVRational sar{};
+            av_reduce(&sar.num, &sar.den, int64_t(dar.num) * h, int64_t(dar.den) * w, 1 << 16);
+            parts.push_back(Format("setsar=r=%d/%d:max=%d", sar.num, sar.den, 1 << 16));
+        } else {
+            parts.push_back(Format("setdar=r=%d/%d:max=%d", dar.num, dar.den, 1 << 16));
+        }
     }
-    if (!spec.userFilters.empty()) parts.push_back(TranslateLegacyFilters(spec.userFilters));
     if (!spec.finalSize.empty()) {
         int w = 0, h = 0;
         if (!ParseFrameSize(spec.finalSize, w, h)) {
@@ -120,7 +130,9 @@ std::string BuildAudioChain(const AudioChainSpec& spec)
 {
     std::vector<std::string> parts;
     if (spec.volume >= 0 && spec.volume != 256) parts.push_back(Format("volume=%.6f", spec.volume / 256.0));
-    if (spec.sampleRate > 0) parts.push_back(Format("aresample=%d", spec.sampleRate));
+    std::string resample = spec.sampleRate > 0 ? Format("aresample=%d", spec.sampleRate) : std::string();
+    if (spec.startAtZero) resample += resample.empty() ? "aresample=async=1:first_pts=0" : ":async=1:first_pts=0";
+    if (!resample.empty()) parts.push_back(resample);
     std::string fmt = "aformat=";
     bool any = false;
     if (!spec.sampleFormat.empty()) { fmt += "sample_fmts=" + spec.sampleFormat; any = true; }
@@ -222,5 +234,7 @@ int FilterGraph::Push(AVFrame* frame)
 {
     return av_buffersrc_add_frame_flags(source_, frame, AV_BUFFERSRC_FLAG_PUSH);
 }
+
+int FilterGraph::Close(int64_t pts) { return av_buffersrc_close(source_, pts, AV_BUFFERSRC_FLAG_PUSH); }
 
 int FilterGraph::Pull(AVFrame* frame) { return av_buffersink_get_frame(sink_, frame); }

@@ -14,7 +14,8 @@ struct VideoChainSpec {
     int sourceHeight = 0;
     int cropTop = 0, cropBottom = 0, cropLeft = 0, cropRight = 0; // > 0 to apply
     std::string frameSize;    // "WxH": the source is scaled to it before the task's filters
-    std::string aspectRatio;  // "a:b" or a decimal: display aspect of that scaled picture
+    std::string aspectRatio;  // "a:b" or a decimal: display aspect of the frame-size picture,
+                              // or without a frame size, of the picture the task's filters make
     std::string userFilters;  // the task's own chain
     std::string frameRate;    // "num/den", empty keeps the timing as it is
     std::string finalSize;    // "WxH" of the finished picture (target presets)
@@ -22,8 +23,8 @@ struct VideoChainSpec {
 };
 
 // The libavfilter chain for one task's video, in the order: crop from the
-// crop fields, frame rate, scale to the frame size, aspect, the task's filters,
-// final size, pixel format. Empty with `error` set when the values cannot make
+// crop fields, frame rate, scale to the frame size, the task's filters,
+// aspect, final size, pixel format. Empty with `error` set when the values cannot make
 // a picture.
 std::string BuildVideoChain(const VideoChainSpec& spec, std::string& error);
 
@@ -32,6 +33,9 @@ struct AudioChainSpec {
     int sampleRate = 0;     // output rate
     std::string sampleFormat;
     std::string channelLayout;
+    // Pad or trim the start so the sound begins at time 0 exactly, for
+    // containers that keep no start time per stream.
+    bool startAtZero = false;
 };
 std::string BuildAudioChain(const AudioChainSpec& spec);
 
@@ -63,6 +67,9 @@ public:
 
     // Takes the frame's references; nullptr marks the end of input.
     int Push(AVFrame* frame);
+    // Marks the end of input at `pts` (input time base), the end of the last
+    // frame's display: filters that retime, such as fps, then keep that frame.
+    int Close(int64_t pts);
     // 0 with a frame, AVERROR(EAGAIN) when more input is needed, AVERROR_EOF at the end.
     int Pull(AVFrame* frame);
 

@@ -10,9 +10,28 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
-QString CreateTemporaryOutput(const QString& destination, QString& error)
+namespace {
+
+const QRegularExpression& PartFileName()
+{
+    static const QRegularExpression name(QStringLiteral("^\\..*\\.[A-Za-z0-9]{6}\\.part$"));
+    return name;
+}
+
+} // namespace
+
+PartFileLock::~PartFileLock() { Reset(); }
+
+void PartFileLock::Reset(int fd)
+{
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+}
+
+QString CreateTemporaryOutput(const QString& destination, QString& error, PartFileLock* lock)
 {
     const QFileInfo fi(destination);
     const QString dir = fi.absolutePath();
@@ -26,8 +45,28 @@ QString CreateTemporaryOutput(const QString& destination, QString& error)
         error = QStringLiteral("Cannot write to output folder %1: %2").arg(dir, QString::fromLocal8Bit(std::strerror(errno)));
         return {};
     }
-    ::close(fd);
+    // Where the file system has no locks the file stays unlocked, and the
+    // clean-up, unable to lock it either, leaves it alone.
+    if (lock && ::flock(fd, LOCK_EX | LOCK_NB) == 0) lock->Reset(fd);
+    else ::close(fd);
     return QFile::decodeName(pattern);
+}
+
+int RemoveStalePartFiles(const QString& folder)
+{
+    int removed = 0;
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        if (!PartFileName().match(name).hasMatch()) continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        // A task that is still writing holds the lock; its file stays.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.constData()) == 0) ++removed;
+        ::close(fd);
+    }
+    return removed;
 }
 
 QString NextDestinationName(const QString& taken)

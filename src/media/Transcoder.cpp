@@ -24,13 +24,20 @@ extern "C" {
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
 namespace {
 
 constexpr AVRational kMicroseconds{1, 1000000};
+
+// The hook's round trip through 24-bit BGR must give back the picture a
+// direct conversion gives: exact rounding and full-resolution chroma both ways.
+constexpr int kRoundTripSwsFlags = SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP;
+constexpr const char* kRoundTripScaleFlags = "bicubic+accurate_rnd+full_chroma_int+full_chroma_inp";
 
 struct SwsDeleter { void operator()(SwsContext* c) const { sws_freeContext(c); } };
 
@@ -40,7 +47,7 @@ public:
     FramePtr Convert(const AVFrame* in)
     {
         sws_.reset(sws_getCachedContext(sws_.release(), in->width, in->height, AVPixelFormat(in->format), in->width,
-                                        in->height, AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr));
+                                        in->height, AV_PIX_FMT_BGR24, kRoundTripSwsFlags, nullptr, nullptr, nullptr));
         if (!sws_) return nullptr;
         FramePtr out = MakeFrame();
         out->format = AV_PIX_FMT_BGR24;
@@ -87,6 +94,22 @@ CodecContextPtr OpenDecoder(AVStream* st, std::string& error)
         return nullptr;
     }
     return ctx;
+}
+
+// The pixel formats an encoder opens with at normal strictness, ending with
+// AV_PIX_FMT_NONE; empty when it does not say. The JPEG encoders list the
+// limited-range YUV formats too but refuse them unless told to be unofficial.
+std::vector<AVPixelFormat> UsablePixelFormats(const AVCodec* codec)
+{
+    std::vector<AVPixelFormat> formats;
+    if (!codec->pix_fmts) return formats;
+    const bool jpeg = codec->id == AV_CODEC_ID_MJPEG || codec->id == AV_CODEC_ID_LJPEG;
+    for (const AVPixelFormat* f = codec->pix_fmts; *f != AV_PIX_FMT_NONE; ++f) {
+        if (jpeg && (*f == AV_PIX_FMT_YUV420P || *f == AV_PIX_FMT_YUV422P || *f == AV_PIX_FMT_YUV444P)) continue;
+        formats.push_back(*f);
+    }
+    if (!formats.empty()) formats.push_back(AV_PIX_FMT_NONE);
+    return formats;
 }
 
 int BestVideoStream(AVFormatContext* ic)
@@ -148,7 +171,10 @@ private:
     void VideoFilterThread();
     void VideoEncodeThread();
     void AudioThread();
+    std::string ChainFor(int inputFormat, const std::string& chain) const;
     bool FilterVideo(AVFrame* frame);
+    bool DrainVideoGraph();
+    bool PassFilteredVideo();
     bool EncodeFrame(Lane& lane, AVFrame* frame);
     bool Mux(Lane& lane, AVPacket* pkt);
     void MaybeReportProgress(bool force);
@@ -163,6 +189,7 @@ private:
         notes_.push_back(note);
     }
     void AbortQueues();
+    bool CopyCodedSideData(const AVCodecContext* enc, AVStream* st);
 
     const TInputOptions& in_;
     TOutputOptions out_;
@@ -173,6 +200,7 @@ private:
     InputPtr ic_;
     AVFormatContext* oc_ = nullptr;
     QString tempPath_;
+    PartFileLock tempLock_;
     QString destination_;
     Lane video_, audio_;
     bool useVideo_ = false, useAudio_ = false;
@@ -180,7 +208,12 @@ private:
     int64_t limitUs_ = -1;      // output length, -1 open-ended
     int64_t totalUs_ = 0;
     AVRational outRate_{25, 1};
+    AVPixelFormat videoEncFormat_ = AV_PIX_FMT_NONE;
+    int64_t videoFrameStep_ = 1;             // one source frame, input time base
+    int64_t videoEndPts_ = AV_NOPTS_VALUE;   // where the last frame given to the graph stops showing
     int sinkFrameSize_ = 0;
+    bool audioFromZero_ = false;            // the container plays every stream from 0
+    int64_t audioShift_ = AV_NOPTS_VALUE;   // added to the sound's packet times
 
     bool hookActive_ = false;
     int frameNumber_ = 0;
@@ -228,6 +261,22 @@ void Job::AbortQueues()
 {
     for (auto* q : {videoIn_.get(), videoOut_.get(), audioIn_.get()})
         if (q) q->Abort();
+}
+
+// What the encoder says about its stream beyond the parameters, such as its
+// buffer model (CPB), which program streams write into their headers.
+bool Job::CopyCodedSideData(const AVCodecContext* enc, AVStream* st)
+{
+    for (int i = 0; i < enc->nb_coded_side_data; ++i) {
+        const AVPacketSideData& data = enc->coded_side_data[i];
+        uint8_t* copy = av_stream_new_side_data(st, data.type, data.size);
+        if (!copy) {
+            Fail("Out of memory");
+            return false;
+        }
+        std::memcpy(copy, data.data, data.size);
+    }
+    return true;
 }
 
 bool Job::OpenInput()
@@ -312,7 +361,7 @@ bool Job::OpenOutput()
         }
     }
     QString error;
-    tempPath_ = CreateTemporaryOutput(destination_, error);
+    tempPath_ = CreateTemporaryOutput(destination_, error, &tempLock_);
     if (tempPath_.isEmpty()) {
         Fail(error.toStdString());
         return false;
@@ -321,9 +370,24 @@ bool Job::OpenOutput()
         Fail("Cannot set up the output file.");
         return false;
     }
+    // These containers keep no start time per stream: every stream plays
+    // from the file's time 0, so the sound must start there too.
+    audioFromZero_ = std::strcmp(fmt->name, "avi") == 0 || std::strcmp(fmt->name, "dv") == 0;
     useVideo_ = video_.inIndex >= 0 && !o.VideoDisabled && fmt->video_codec != AV_CODEC_ID_NONE;
     useAudio_ = audio_.inIndex >= 0 && !o.AudioDisabled && fmt->audio_codec != AV_CODEC_ID_NONE;
     if (video_.inIndex >= 0 && !o.VideoDisabled && !useVideo_) Note(Format("The %s format holds no video.", fmt->name));
+    if (!useVideo_ && std::strcmp(fmt->name, "dv") == 0) {
+        Fail(Format("DV needs a picture, and %s has none to convert.", ToFfmpegPath(in_.InputFileName).c_str()));
+        return false;
+    }
+    if (audioFromZero_ && useVideo_) {
+        // Time 0 is the first picture, so that the pictures keep a steady
+        // clock from the file's start; sound from before it is cut.
+        const AVStream* st = ic_->streams[video_.inIndex];
+        const int64_t start = ic_->start_time == AV_NOPTS_VALUE ? 0 : ic_->start_time;
+        if (st->start_time != AV_NOPTS_VALUE)
+            inputOffset_ += std::max<int64_t>(0, av_rescale_q(st->start_time, st->time_base, kMicroseconds) - start);
+    }
     if (useVideo_ && !SetUpVideo()) return false;
     if (useAudio_ && !SetUpAudio()) return false;
     if (!useVideo_ && !useAudio_) {
@@ -355,6 +419,11 @@ bool Job::OpenOutput()
     AVDictionary* muxOpts = nullptr;
     for (const auto& [k, v] : extra)
         if (k != "vn" && k != "an" && k != "sn") av_dict_set(&muxOpts, k.c_str(), v.c_str(), 0);
+    // MP4 family files start playing before they are fully read only with
+    // their index in front.
+    static const std::set<std::string> kMovFamily{"mp4", "mov", "ipod", "psp", "3gp", "3g2"};
+    if (kMovFamily.count(fmt->name) && !av_dict_get(muxOpts, "movflags", nullptr, 0))
+        av_dict_set(&muxOpts, "movflags", "+faststart", 0);
     const int rc = avformat_write_header(oc_, &muxOpts);
     av_dict_free(&muxOpts);
     if (rc < 0) {
@@ -377,11 +446,13 @@ bool Job::SetUpVideo()
     }
     std::string note;
     const AVCodec* codec = ChooseEncoder(o.VideoCodec, AVMEDIA_TYPE_VIDEO, oc_->oformat, note);
-    Note(note);
     if (!codec) {
-        useVideo_ = false;
-        return true;
+        // The file would lose its picture; better no file than a silent swap.
+        Fail((note.empty() ? Format("No video encoder for the %s format.", oc_->oformat->name) : note) +
+             " The output would have no picture.");
+        return false;
     }
+    Note(note);
     const bool x264 = std::string(codec->name) == "libx264";
     DeviceSettings device;
     if (!o.VideoPreset.empty()) {
@@ -394,6 +465,7 @@ bool Job::SetUpVideo()
     AVRational srcRate = av_guess_frame_rate(ic_.get(), lane.inStream, nullptr);
     if (srcRate.num <= 0 || srcRate.den <= 0 || av_q2d(srcRate) > 240) srcRate = AVRational{25, 1};
     outRate_ = srcRate;
+    videoFrameStep_ = std::max<int64_t>(1, av_rescale_q(1, av_inv_q(srcRate), lane.inStream->time_base));
     if (!o.FrameRate.empty()) {
         AVRational r{};
         if (!ParseFrameRate(o.FrameRate, r)) {
@@ -409,16 +481,14 @@ bool Job::SetUpVideo()
     av_reduce(&outRate_.num, &outRate_.den, outRate_.num, outRate_.den, 1 << 30);
 
     // Pixel format the encoder takes, as close to the decoded one as it allows.
-    AVPixelFormat srcFormat = lane.dec->pix_fmt != AV_PIX_FMT_NONE ? lane.dec->pix_fmt : AV_PIX_FMT_YUV420P;
-    AVPixelFormat encFormat = srcFormat;
+    const AVPixelFormat srcFormat = lane.dec->pix_fmt != AV_PIX_FMT_NONE ? lane.dec->pix_fmt : AV_PIX_FMT_YUV420P;
     std::string forced = target_.pixelFormat;
     if (device.known) forced = "yuv420p";
-    if (!forced.empty()) encFormat = av_get_pix_fmt(forced.c_str());
-    else if (codec->pix_fmts) encFormat = avcodec_find_best_pix_fmt_of_list(codec->pix_fmts, srcFormat, 0, nullptr);
-    if (codec->pix_fmts && std::find_if(codec->pix_fmts, codec->pix_fmts + 64, [&](AVPixelFormat f) {
-                               return f == encFormat || f == AV_PIX_FMT_NONE;
-                           }) == codec->pix_fmts + 64)
-        encFormat = codec->pix_fmts[0];
+    AVPixelFormat encFormat = forced.empty() ? srcFormat : av_get_pix_fmt(forced.c_str());
+    if (encFormat == AV_PIX_FMT_NONE) encFormat = srcFormat;
+    const std::vector<AVPixelFormat> usable = UsablePixelFormats(codec);
+    if (!usable.empty() && std::find(usable.begin(), usable.end() - 1, encFormat) == usable.end() - 1)
+        encFormat = avcodec_find_best_pix_fmt_of_list(usable.data(), srcFormat, 0, nullptr);
     // DV's profiles tie the pixel format to the norm: NTSC pictures are 4:1:1,
     // PAL ones 4:2:0; any other pairing makes the encoder refuse to open.
     if (codec->id == AV_CODEC_ID_DVVIDEO)
@@ -450,7 +520,9 @@ bool Job::SetUpVideo()
     }
     const AVPixelFormat graphIn = hookActive_ ? AV_PIX_FMT_BGR24 : srcFormat;
     const AVRational sar = av_guess_sample_aspect_ratio(ic_.get(), lane.inStream, nullptr);
-    if (!lane.graph.ConfigureVideo(lane.chain, srcW, srcH, graphIn, lane.inStream->time_base, sar, srcRate, error)) {
+    videoEncFormat_ = encFormat;
+    if (!lane.graph.ConfigureVideo(ChainFor(graphIn, lane.chain), srcW, srcH, graphIn, lane.inStream->time_base, sar,
+                                   srcRate, error)) {
         Fail(error);
         return false;
     }
@@ -462,7 +534,8 @@ bool Job::SetUpVideo()
         spec.finalSize = Format("%dx%d", outW - outW % evenW, outH - outH % evenH);
         lane.chain = BuildVideoChain(spec, error);
         if (lane.chain.empty() ||
-            !lane.graph.ConfigureVideo(lane.chain, srcW, srcH, graphIn, lane.inStream->time_base, sar, srcRate, error)) {
+            !lane.graph.ConfigureVideo(ChainFor(graphIn, lane.chain), srcW, srcH, graphIn, lane.inStream->time_base,
+                                       sar, srcRate, error)) {
             Fail(error);
             return false;
         }
@@ -513,6 +586,7 @@ bool Job::SetUpVideo()
         Fail("Cannot add the video stream.");
         return false;
     }
+    if (!CopyCodedSideData(enc, lane.outStream)) return false;
     lane.outStream->time_base = enc->time_base;
     lane.outStream->avg_frame_rate = outRate_;
     lane.outStream->sample_aspect_ratio = enc->sample_aspect_ratio;
@@ -533,11 +607,13 @@ bool Job::SetUpAudio()
     }
     std::string note;
     const AVCodec* codec = ChooseEncoder(o.AudioCodec, AVMEDIA_TYPE_AUDIO, oc_->oformat, note);
-    Note(note);
     if (!codec) {
-        useAudio_ = false;
-        return true;
+        // The file would lose its sound; better no file than a silent swap.
+        Fail((note.empty() ? Format("No audio encoder for the %s format.", oc_->oformat->name) : note) +
+             " The output would have no sound.");
+        return false;
     }
+    Note(note);
     const AVCodecContext* dec = lane.dec.get();
     int rate = o.AudioSampleRate > 0 ? o.AudioSampleRate : dec->sample_rate;
     if (codec->supported_samplerates) {
@@ -600,6 +676,7 @@ bool Job::SetUpAudio()
     char text[128] = {};
     av_channel_layout_describe(&layout, text, sizeof text);
     spec.channelLayout = text;
+    spec.startAtZero = audioFromZero_;
     av_channel_layout_uninit(&layout);
     lane.chain = BuildAudioChain(spec);
     if (!lane.graph.ConfigureAudio(lane.chain, dec->sample_rate, dec->sample_fmt, dec->ch_layout,
@@ -612,6 +689,7 @@ bool Job::SetUpAudio()
         Fail("Cannot add the audio stream.");
         return false;
     }
+    if (!CopyCodedSideData(enc, lane.outStream)) return false;
     lane.outStream->time_base = enc->time_base;
     if (!o.AudioLanguage.empty()) av_dict_set(&lane.outStream->metadata, "language", o.AudioLanguage.c_str(), 0);
     return true;
@@ -793,6 +871,15 @@ void Job::VideoFilterThread()
     if (FilterVideo(nullptr)) videoOut_->Close();
 }
 
+// Frames the hook drew on come back from BGR at once, at their own size, with
+// the conversion's exact settings; the rest of the chain then works as it
+// does without the hook.
+std::string Job::ChainFor(int inputFormat, const std::string& chain) const
+{
+    if (inputFormat != AV_PIX_FMT_BGR24 || videoEncFormat_ == AV_PIX_FMT_NONE) return chain;
+    return Format("scale=flags=%s,format=%s,", kRoundTripScaleFlags, av_get_pix_fmt_name(videoEncFormat_)) + chain;
+}
+
 // Sends one frame (nullptr at the end) through the video graph and passes what
 // comes out to the encoder stage.
 bool Job::FilterVideo(AVFrame* frame)
@@ -804,29 +891,48 @@ bool Job::FilterVideo(AVFrame* frame)
         // rebuild the graph, keeping the size the encoder was opened with.
         std::string chain = lane.chain + Format(",scale=%d:%d,format=%s", lane.enc->width, lane.enc->height,
                                                 av_get_pix_fmt_name(lane.enc->pix_fmt));
-        // Drain what the old graph still holds.
-        lane.graph.Push(nullptr);
-        for (;;) {
-            FramePtr out = MakeFrame();
-            if (lane.graph.Pull(out.get()) < 0) break;
-            if (!videoOut_->Push(std::move(out))) return false;
-        }
+        if (!DrainVideoGraph()) return false;
         std::string error;
         const AVRational sar = frame->sample_aspect_ratio.num > 0 ? frame->sample_aspect_ratio : AVRational{1, 1};
-        if (!lane.graph.ConfigureVideo(chain, frame->width, frame->height, frame->format, lane.inStream->time_base,
+        if (!lane.graph.ConfigureVideo(ChainFor(frame->format, chain), frame->width, frame->height, frame->format,
+                                       lane.inStream->time_base,
                                        sar, outRate_, error)) {
             Fail(error);
             return false;
         }
     }
-    int rc = lane.graph.Push(frame);
-    if (rc < 0 && frame) {
+    if (!frame) return DrainVideoGraph();
+    if (frame->pts != AV_NOPTS_VALUE) {
+        int64_t end = frame->pts + (frame->pkt_duration > 0 ? frame->pkt_duration : videoFrameStep_);
+        if (limitUs_ >= 0) end = std::min(end, av_rescale_q(limitUs_, kMicroseconds, lane.inStream->time_base));
+        videoEndPts_ = videoEndPts_ == AV_NOPTS_VALUE ? end : std::max(videoEndPts_, end);
+    }
+    const int rc = lane.graph.Push(frame);
+    if (rc < 0) {
         Fail("Video filtering failed: " + AvErrorText(rc));
         return false;
     }
+    return PassFilteredVideo();
+}
+
+// Ends the graph's input where the last frame stops showing, so that the
+// frame-rate filter keeps that frame, and passes on what the graph still holds.
+bool Job::DrainVideoGraph()
+{
+    const int rc = videoEndPts_ != AV_NOPTS_VALUE ? video_.graph.Close(videoEndPts_) : video_.graph.Push(nullptr);
+    if (rc < 0 && rc != AVERROR_EOF) {
+        Fail("Video filtering failed: " + AvErrorText(rc));
+        return false;
+    }
+    return PassFilteredVideo();
+}
+
+bool Job::PassFilteredVideo()
+{
+    Lane& lane = video_;
     for (;;) {
         FramePtr out = MakeFrame();
-        rc = lane.graph.Pull(out.get());
+        const int rc = lane.graph.Pull(out.get());
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
         if (rc < 0) {
             Fail("Video filtering failed: " + AvErrorText(rc));
@@ -922,15 +1028,24 @@ bool Job::Mux(Lane& lane, AVPacket* pkt)
     std::lock_guard lock(muxMutex_);
     if (Failed()) return false;
     pkt->stream_index = lane.outStream->index;
+    if (&lane == &audio_ && audioFromZero_) {
+        // An encoder that starts before 0 (its priming samples) would make
+        // the muxer move every stream later; move only the sound.
+        if (audioShift_ == AV_NOPTS_VALUE) {
+            const int64_t first = pkt->dts != AV_NOPTS_VALUE ? pkt->dts : pkt->pts;
+            audioShift_ = first != AV_NOPTS_VALUE && first < 0 ? -first : 0;
+        }
+        if (pkt->pts != AV_NOPTS_VALUE) pkt->pts += audioShift_;
+        if (pkt->dts != AV_NOPTS_VALUE) pkt->dts += audioShift_;
+    }
     av_packet_rescale_ts(pkt, lane.enc->time_base, lane.outStream->time_base);
     if (pkt->pts != AV_NOPTS_VALUE)
         positionUs_ = std::max(positionUs_, av_rescale_q(pkt->pts, lane.outStream->time_base, kMicroseconds));
     const int rc = av_interleaved_write_frame(oc_, pkt);
     if (rc < 0) {
-        const std::string text = AvErrorText(rc);
-        failed_ = true;
-        std::lock_guard noteLock(noteMutex_);
-        if (error_.empty()) error_ = "Writing the output failed: " + text;
+        // Fail also releases the other stages, which may be waiting on a full
+        // queue for this one.
+        Fail("Writing the output failed: " + AvErrorText(rc));
         return false;
     }
     MaybeReportProgress(false);

@@ -1,6 +1,7 @@
 #include "shell/TfrmMain.h"
 
 #include "media/TFFmpegLoader.h"
+#include "media/OutputFiles.h"
 #include "media/TFFmpegVCL.h"
 #include "media/player/TFFPlayer.h"
 #include "platform/Dialogs.h"
@@ -370,6 +371,8 @@ void TfrmMain::FormShow()
     cbOutputFormat->setCurrentIndex(settings.OutPutFormat());
 
     const QString outputFolder = CheckedFolderSetting(settings, settings::kOutPutDir);
+    // A conversion killed with the program left its unfinished file behind.
+    RemoveStalePartFiles(outputFolder);
     CheckedFolderSetting(settings, settings::kSnapOutPutDir);
     edDirectory->setText(outputFolder);
 

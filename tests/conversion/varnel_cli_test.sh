@@ -94,5 +94,40 @@ expect "nothing converted" test -z "$(ls -A "$work/bad" 2>/dev/null)"
 check "a missing edits file is refused" 2 "$cli" --config-dir "$work/cfg" --output-dir "$work/bad" \
   --edits "$work/none.ini" "$clips/flv1_mp3.flv"
 
+# A full disk (a file size limit stands in for it) ends the conversion with
+# an error instead of hanging, and leaves no file behind.
+full="$work/full"
+check "a write error fails the file" 1 timeout 120 bash -c 'trap "" XFSZ; ulimit -f 64; exec "$@"' _ "$cli" \
+  --config-dir "$work/cfg" --output-dir "$full" --format 104 "$clips/h264_aac.flv"
+expect "the error says writing failed" grep -q "Writing the output failed" "$work/stderr"
+expect "no file left behind" test -z "$(ls -A "$full")"
+
+# The unfinished file of a killed run goes at the next start; the file of a
+# run still going (it holds the lock) stays.
+mkdir -p "$work/stale"
+stale="$work/stale/.clip.Ab12Cd.part"
+live="$work/stale/.other.Zz99Yy.part"
+echo partial > "$stale"
+echo writing > "$live"
+exec 9< "$live"
+flock -x 9
+check "a run cleans up after a killed one" 0 "$cli" --config-dir "$work/cfg" --output-dir "$work/stale" \
+  --format 200 "$clips/audio_only.flv"
+exec 9<&-
+expect "the stale file is gone" test ! -e "$stale"
+expect "the locked file stays" test -e "$live"
+
+# A swapped encoder converts but says so.
+mkdir -p "$work/swapcfg"
+cp "$work/cfg/varnelconverter.ini" "$work/swapcfg/"
+sed -i 's/^paraAudioEncoder=.*/paraAudioEncoder=nosuchcodec/' "$work/swapcfg/varnelconverter.ini"
+check "a swapped encoder still converts" 0 "$cli" --config-dir "$work/swapcfg" --output-dir "$work/swap" \
+  --format 103 "$clips/flv1_mp3.flv"
+expect "and names the encoder" grep -q "nosuchcodec" "$work/stderr"
+
+# Other containers are not judged by Flash video's layout.
+ffmpeg -v error -nostdin -f lavfi -i testsrc=s=320x240:r=25:d=2 -c:v mjpeg "$work/y.avi"
+check "probe of an MJPEG AVI" 0 "$cli" --probe "$work/y.avi"
+
 echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" = 0 ]

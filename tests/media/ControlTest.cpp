@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -352,4 +353,60 @@ TEST(Loader, LinkedLibrariesAreUsable)
     TFFmpegVCL engine;
     EXPECT_TRUE(engine.LoadLibraries("LibAV"));
     EXPECT_TRUE(engine.LastLoadError().isEmpty());
+}
+
+namespace {
+
+// One picture of a file as 24-bit RGB, decoded by the ffmpeg command line.
+QByteArray RgbFrame(const QString& path, double seconds, int width, int height)
+{
+    int code = -1;
+    const QByteArray out = RunProgram("ffmpeg", {"-v", "error", "-nostdin", "-i", path, "-ss", QString::number(seconds),
+                                                 "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"},
+                                      &code);
+    return code == 0 && out.size() == width * height * 3 ? out : QByteArray();
+}
+
+} // namespace
+
+// A hook that draws nothing must give back the picture the plain conversion
+// gives, every frame of it, to within one level per colour.
+TEST_F(Engine, NeutralHookPassKeepsEveryFrameAndItsColours)
+{
+    const QString clip = dir.filePath("flat.mkv");
+    ASSERT_TRUE(Ffmpeg({"-f", "lavfi", "-i",
+                        "color=c=0x808080:size=320x240:rate=25:duration=2,"
+                        "drawbox=x=0:y=120:w=320:h=120:color=white:t=fill",
+                        "-pix_fmt", "yuv420p", "-c:v", "ffv1", clip}));
+    for (const bool hooked : {false, true}) {
+        TOutputOptions o;
+        o.VideoCodec = "ffv1";
+        o.UseFrameHook = hooked;
+        const int task = engine.AddTask(clip, TInputOptions{});
+        ASSERT_GE(task, 0);
+        ASSERT_TRUE(engine.SetOutputFile(task, dir.filePath(hooked ? "hooked.mkv" : "plain.mkv"), o));
+    }
+    std::atomic<int> calls{0};
+    engine.OnCustomHook = [&](TFFmpegVCL*, PHookInfo) { ++calls; };
+    const auto events = RunAndWait(engine);
+    ASSERT_EQ(events.size(), 3u);
+    ASSERT_TRUE(events[0].Finished && events[1].Finished) << events[1].ExceptionMsg.toStdString();
+    EXPECT_EQ(calls, 50);
+    for (const char* name : {"plain.mkv", "hooked.mkv"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(VideoFrameTimes(dir.filePath(name)).size(), 50);
+    }
+    const QByteArray plain = RgbFrame(dir.filePath("plain.mkv"), 1.0, 320, 240);
+    const QByteArray hooked = RgbFrame(dir.filePath("hooked.mkv"), 1.0, 320, 240);
+    ASSERT_FALSE(plain.isEmpty());
+    ASSERT_FALSE(hooked.isEmpty());
+    int worst = 0;
+    for (qsizetype i = 0; i < plain.size(); ++i) worst = std::max(worst, std::abs(int(uint8_t(plain[i])) - int(uint8_t(hooked[i]))));
+    EXPECT_LE(worst, 1);
+    // Grey stays grey and white stays white.
+    const auto pixel = [&](int x, int y, int c) { return int(uint8_t(hooked[(y * 320 + x) * 3 + c])); };
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(pixel(160, 60, c), 128, 1) << c;
+        EXPECT_GE(pixel(160, 180, c), 254) << c;
+    }
 }

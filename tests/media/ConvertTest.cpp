@@ -327,3 +327,133 @@ TEST(SetOutputFile, RefusesValuesTheEngineCannotUse)
     EXPECT_FALSE(engine.SetOutputFile(0, "/tmp/y.mp4", TOutputOptions{}));
     EXPECT_EQ(engine.LastErrMsg(), "max output files 1 reached");
 }
+
+namespace {
+
+// A picture-only clip of 2 s at 25 fps: exactly 50 pictures.
+QString FiftyFrameClip(const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath("fifty.flv");
+    if (!QFile::exists(path)) {
+        EXPECT_TRUE(Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=2", "-c:v", "flv1", "-q:v", "3",
+                            path}));
+    }
+    return path;
+}
+
+} // namespace
+
+TEST_F(Convert, EveryFrameOfTheSourceArrives)
+{
+    const struct {
+        const char* codec;
+        const char* rate;
+        QString file;
+    } cases[] = {
+        {"mpeg4", "25", "a.avi"},       {"mpeg4", "", "b.mp4"},       {"libx264", "25", "c.mp4"},
+        {"mpeg1video", "25", "d.mpg"}, {"wmv2", "25", "e.wmv"},      {"flv", "25", "f.flv"},
+    };
+    const QString clip = FiftyFrameClip(dir);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        TOutputOptions o;
+        o.VideoCodec = c.codec;
+        o.FrameRate = c.rate;
+        o.VideoBitRate = 1000000;
+        last = ConvertOne(clip, Out(c.file), o);
+        ASSERT_TRUE(last.Finished) << last.ExceptionMsg.toStdString();
+        const QList<double> times = VideoFrameTimes(Out(c.file));
+        ASSERT_EQ(times.size(), 50);
+        EXPECT_NEAR(times.last() - times.first(), 1.96, 0.001);
+        EXPECT_EQ(DecodeErrors(Out(c.file)), "");
+    }
+}
+
+TEST_F(Convert, JpegEncodersGetAPixelFormatTheyTake)
+{
+    const std::pair<const char*, const char*> cases[] = {{"mjpeg", "MJPG"}, {"ljpeg", "LJPG"}};
+    for (const auto& [codec, tag] : cases) {
+        SCOPED_TRACE(codec);
+        TOutputOptions o;
+        o.VideoCodec = codec;
+        o.AudioDisabled = true;
+        const QString file = Out(QString(codec) + ".avi");
+        last = ConvertOne(ClipPath("flv1_mp3.flv"), file, o);
+        ASSERT_TRUE(last.Finished) << last.ExceptionMsg.toStdString();
+        const QJsonObject v = FirstStream(FfprobeJson(file), "video");
+        EXPECT_EQ(v.value("codec_tag_string").toString(), tag);
+        EXPECT_EQ(VideoFrameTimes(file).size(), 75);
+        EXPECT_EQ(DecodeErrors(file), "");
+    }
+}
+
+TEST_F(Convert, AStreamTheOutputCannotCarryFailsTheTask)
+{
+    const struct {
+        const char* source;
+        QString file;
+        const char* format;
+        const char* audio;
+        const char* words;
+    } cases[] = {
+        // No AMR encoder in this build, and 3GP's own sound is AMR.
+        {"flv1_mp3.flv", "phone.3gp", "3gp", "libopencore_amrnb", "libopencore_amrnb"},
+        {"audio_only.flv", "sound.dv", "dv", "", "DV needs a picture"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        TOutputOptions o;
+        o.OutputFormat = c.format;
+        o.VideoCodec = std::string(c.format) == "3gp" ? "mpeg4" : "";
+        o.AudioCodec = c.audio;
+        last = ConvertOne(ClipPath(c.source), Out(c.file), o);
+        EXPECT_FALSE(last.Finished);
+        EXPECT_TRUE(last.Exception);
+        EXPECT_TRUE(last.ExceptionMsg.contains(c.words)) << last.ExceptionMsg.toStdString();
+    }
+    EXPECT_TRUE(FilesIn(dir.path()).isEmpty()) << FilesIn(dir.path()).join(' ').toStdString();
+}
+
+namespace {
+
+// The buffer size bound (bytes) that an MPEG program stream's system header
+// declares for one stream, or -1 when the file has none for it.
+int SystemHeaderBufferBound(const QByteArray& file, uint8_t streamId)
+{
+    for (qsizetype at = file.indexOf(QByteArray("\x00\x00\x01\xBB", 4)); at >= 0 && at + 12 <= file.size();
+         at = file.indexOf(QByteArray("\x00\x00\x01\xBB", 4), at + 4)) {
+        const int length = (uint8_t(file[at + 4]) << 8) | uint8_t(file[at + 5]);
+        for (qsizetype e = at + 12; e + 3 <= at + 6 + length && e + 3 <= file.size(); e += 3) {
+            if (uint8_t(file[e]) != streamId) continue;
+            const int scale = (uint8_t(file[e + 1]) >> 5) & 1;
+            const int bound = ((uint8_t(file[e + 1]) & 0x1F) << 8) | uint8_t(file[e + 2]);
+            return bound * (scale ? 1024 : 128);
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST_F(Convert, MuxersGetTheEncoderBufferModelAndMp4ItsIndexFirst)
+{
+    TOutputOptions vcd;
+    vcd.TargetType = 1;
+    vcd.TargetNorm = 1;
+    vcd.RecordingTime = 1000000;
+    Run("flv1_mp3.flv", "disc.mpg", vcd);
+    QFile disc(Out("disc.mpg"));
+    ASSERT_TRUE(disc.open(QIODevice::ReadOnly));
+    // The VCD preset's 40 KiB video buffer plus the muxer's 6 KiB, not its
+    // 230 KiB guess for a stream whose buffer it was not told.
+    EXPECT_EQ(SystemHeaderBufferBound(disc.readAll(), 0xE0), 46 * 1024);
+
+    TOutputOptions mp4;
+    mp4.RecordingTime = 1000000;
+    Run("flv1_mp3.flv", "clip.mp4", mp4);
+    QFile clip(Out("clip.mp4"));
+    ASSERT_TRUE(clip.open(QIODevice::ReadOnly));
+    const QByteArray bytes = clip.readAll();
+    ASSERT_GT(bytes.indexOf("mdat"), 0);
+    EXPECT_LT(bytes.indexOf("moov"), bytes.indexOf("mdat"));
+}

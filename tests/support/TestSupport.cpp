@@ -3,6 +3,7 @@
 #include "platform/ShellActions.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 
@@ -53,4 +54,33 @@ QJsonObject FfprobeJson(const QString& path)
                                       &code);
     if (code != 0) return {};
     return QJsonDocument::fromJson(out).object();
+}
+
+QList<double> VideoFrameTimes(const QString& path)
+{
+    int code = -1;
+    const QByteArray out = RunProgram(QStringLiteral("ffprobe"),
+                                      {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                       "frame=best_effort_timestamp_time", "-of", "json", path},
+                                      &code);
+    QList<double> times;
+    if (code != 0) return times;
+    for (const QJsonValue& frame : QJsonDocument::fromJson(out).object().value("frames").toArray())
+        times << frame.toObject().value("best_effort_timestamp_time").toString().toDouble();
+    return times;
+}
+
+QString DecodeErrors(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"), {"-nostdin", "-v", "error", "-i", path, "-f", "null", "-"});
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return QStringLiteral("ffmpeg did not finish decoding %1").arg(path);
+    }
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return errors.isEmpty() ? QStringLiteral("ffmpeg failed on %1").arg(path) : errors;
+    return errors;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -19,3 +20,12 @@ QByteArray RunProgram(const QString& program, const QStringList& arguments, int*
 // object when ffprobe cannot read the file. This is the independent oracle for
 // checking what the engine wrote.
 QJsonObject FfprobeJson(const QString& path);
+
+// The presentation times (seconds) of every decoded picture of the file's
+// first video stream, in decoding order, as ffprobe reports them.
+QList<double> VideoFrameTimes(const QString& path);
+
+// What the ffmpeg command line says while decoding the whole file
+// ("ffmpeg -v error -i FILE -f null -"); empty for a clean file. A file it
+// cannot decode at all gives a text too.
+QString DecodeErrors(const QString& path);
