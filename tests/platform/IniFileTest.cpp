@@ -11,6 +11,9 @@
 
 #include <random>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 class IniFileTest : public ::testing::Test {
@@ -137,6 +140,47 @@ TEST_F(IniFileTest, FailedWriteIsReportedAndLeavesNothing)
     IniFile ini("/proc/varnel-test/test.ini");
     EXPECT_FALSE(ini.WriteString("s", "k", "v"));
     EXPECT_EQ(ini.ReadString("s", "k", "default"), "default");
+}
+
+namespace {
+
+// Stands in for a full disk: writes past the limit fail with EFBIG instead of
+// raising SIGXFSZ, as writes on a full file system fail with ENOSPC.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+}
+
+TEST_F(IniFileTest, WriteThatMeetsAFullDiskKeepsTheLastGoodFileWhole)
+{
+    IniFile ini(Path());
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(ini.WriteString("settings", QString("key%1").arg(i), "a value of some length"));
+    const QByteArray good = ReadRaw();
+    ASSERT_GT(good.size(), 400);
+    {
+        FileSizeLimit limit(64);
+        EXPECT_FALSE(ini.WriteString("settings", "another", "value"));
+    }
+    EXPECT_EQ(ReadRaw(), good);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"test.ini"});
 }
 
 TEST_F(IniFileTest, LineBreaksInValuesCannotInjectKeys)
