@@ -5,14 +5,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "support/FileSizeLimit.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -140,33 +138,6 @@ TEST_F(IniFileTest, FailedWriteIsReportedAndLeavesNothing)
     IniFile ini("/proc/varnel-test/test.ini");
     EXPECT_FALSE(ini.WriteString("s", "k", "v"));
     EXPECT_EQ(ini.ReadString("s", "k", "default"), "default");
-}
-
-namespace {
-
-// Stands in for a full disk: writes past the limit fail with EFBIG instead of
-// raising SIGXFSZ, as writes on a full file system fail with ENOSPC.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
-};
-
 }
 
 TEST_F(IniFileTest, WriteThatMeetsAFullDiskKeepsTheLastGoodFileWhole)
