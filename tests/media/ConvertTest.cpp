@@ -1,5 +1,6 @@
 #include "MediaTestUtil.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -456,4 +457,26 @@ TEST_F(Convert, MuxersGetTheEncoderBufferModelAndMp4ItsIndexFirst)
     const QByteArray bytes = clip.readAll();
     ASSERT_GT(bytes.indexOf("mdat"), 0);
     EXPECT_LT(bytes.indexOf("moov"), bytes.indexOf("mdat"));
+}
+
+// A full disk ends the task with its message at once, and leaves nothing.
+TEST_F(Convert, AWriteErrorEndsTheTaskPromptly)
+{
+    TFFmpegVCL engine;
+    const int task = engine.AddTask(ClipPath("h264_aac.flv"), TInputOptions{});
+    ASSERT_GE(task, 0);
+    TOutputOptions o;
+    o.VideoCodec = "mpeg4";
+    o.VideoBitRate = 4000000;
+    ASSERT_TRUE(engine.SetOutputFile(task, Out("full.avi"), o));
+    std::vector<TTerminateInfo> events;
+    {
+        const FileSizeLimit full(64 * 1024);
+        events = RunAndWait(engine, 30000);
+    }
+    ASSERT_EQ(events.size(), 2u) << "the task did not end";
+    EXPECT_FALSE(events[0].Finished);
+    EXPECT_TRUE(events[0].Exception);
+    EXPECT_TRUE(events[0].ExceptionMsg.startsWith("Writing the output failed")) << events[0].ExceptionMsg.toStdString();
+    EXPECT_TRUE(FilesIn(dir.path()).isEmpty()) << FilesIn(dir.path()).join(' ').toStdString();
 }
