@@ -263,20 +263,22 @@ TEST(ConversionCompositor, OverlaysAreKeptPerTaskUntilReset)
     EXPECT_EQ(hook(0), 0u) << "detached";
 }
 
-TEST(ConversionCompositor, UnreadablePictureLeavesTheTaskAsDecoded)
+TEST(ConversionCompositor, UnreadablePictureIsSkippedAndTheRestDraws)
 {
     TlvFilesRecord record;
     record.Brightness = 0;
     record.WaterMarks.push_back(ImageItem(QStringLiteral("/nonexistent/mark.bmp"), 0, 0, 255));
+    EXPECT_EQ(UnreadablePictures(record), QStringList{"The picture /nonexistent/mark.bmp does not exist."});
     ConversionCompositor compositor([&](int) { return &record; });
-    Bitmap24 frame = Filled(8, 8, 0x808080);
-    THookInfo info;
-    info.TaskIndex = 0;
-    info.Bitmap = &frame;
-    // The first frame raises the error, which the engine logs...
-    EXPECT_THROW(compositor.CCAVCCustomHook(nullptr, &info), FFmpegException);
-    // ...later ones are quietly sent as decoded.
-    THookInfo next = info;
-    EXPECT_NO_THROW(compositor.CCAVCCustomHook(nullptr, &next));
-    EXPECT_FALSE(next.Update);
+    for (int n = 0; n < 2; ++n) {
+        Bitmap24 frame = Filled(8, 8, 0x808080);
+        THookInfo info;
+        info.TaskIndex = 0;
+        info.Bitmap = &frame;
+        // The run named the picture when it started; every frame still
+        // gets the effects.
+        EXPECT_NO_THROW(compositor.CCAVCCustomHook(nullptr, &info));
+        EXPECT_TRUE(info.Update);
+        EXPECT_LT(frame.ScanLine(4)[4 * 3], 0x80) << "frame " << n;
+    }
 }
