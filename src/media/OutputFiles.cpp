@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -19,6 +20,18 @@ const QRegularExpression& PartFileName()
 {
     static const QRegularExpression name(QStringLiteral("^\\..*\\.[A-Za-z0-9]{6}\\.part$"));
     return name;
+}
+
+// The process's file creation mask, read without changing it (umask() would
+// change it for every thread for a moment).
+mode_t CreationMask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    // Files under /proc report no size, so read them whole rather than to an end.
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:")) return mode_t(line.mid(6).trimmed().toUInt(nullptr, 8));
+    return 022;
 }
 
 } // namespace
@@ -45,6 +58,9 @@ QString CreateTemporaryOutput(const QString& destination, QString& error, PartFi
         error = QStringLiteral("Cannot write to output folder %1: %2").arg(dir, QString::fromLocal8Bit(std::strerror(errno)));
         return {};
     }
+    // mkstemps makes the file private; the finished file is an ordinary one,
+    // readable as the user's other new files are.
+    ::fchmod(fd, 0666 & ~CreationMask());
     // Where the file system has no locks the file stays unlocked, and the
     // clean-up, unable to lock it either, leaves it alone.
     if (lock && ::flock(fd, LOCK_EX | LOCK_NB) == 0) lock->Reset(fd);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 TEST(Records, ResetGivesTheInitialValues)
 {
     TOutputOptions o;
@@ -109,6 +111,20 @@ TEST(OutputFiles, MovingIntoPlaceNeverReplacesAFile)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), "old");
     }
+}
+
+TEST(OutputFiles, FinishedFilesHaveTheUsualPermissions)
+{
+    QTemporaryDir dir;
+    const mode_t mask = umask(027);
+    QString error, final;
+    const QString temp = CreateTemporaryOutput(dir.filePath("clip.mp4"), error);
+    ASSERT_FALSE(temp.isEmpty()) << error.toStdString();
+    ASSERT_TRUE(MoveIntoPlace(temp, dir.filePath("clip.mp4"), final, error)) << error.toStdString();
+    umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(final).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 TEST(OutputFiles, TemporaryFileInAMissingFolderIsAnError)
