@@ -3,26 +3,7 @@
 set -u
 cli=$1
 clips=${VARNEL_CLIPS_DIR:?}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-checks=0
-check() { # check <description> <expected exit> <command...>
-  local what=$1 want=$2; shift 2
-  checks=$((checks + 1))
-  "$@" > "$work/stdout" 2> "$work/stderr"
-  local got=$?
-  if [ "$got" != "$want" ]; then
-    echo "FAIL: $what: exit $got, expected $want"; cat "$work/stderr"; failures=$((failures + 1))
-  else
-    echo "ok: $what"
-  fi
-}
-expect() { # expect <description> <condition...>
-  local what=$1; shift
-  checks=$((checks + 1))
-  if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/../support/cli_checks.sh"
 
 check "no arguments is a usage error" 2 "$cli"
 check "unknown option is a usage error" 2 "$cli" --fast "$clips/flv1_mp3.flv"
@@ -44,7 +25,7 @@ expect "destination printed" grep -qF -- "-> $first" "$work/stdout"
 expect "output is H.264 in MP4" [ "$(ffprobe -v error -select_streams v -show_entries stream=codec_name -of csv=p=0 "$first")" = h264 ]
 duration=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$first")
 expect "trimmed to 2 s (got $duration)" awk -v d="$duration" 'BEGIN { exit !(d > 1.9 && d < 2.1) }'
-expect "profile stored in the config folder" grep -q '^paraVideoEncoder=libx264' "$work/cfg/varnelconverter.ini"
+expect "the settings are read, not written" [ ! -e "$work/cfg/varnelconverter.ini" ]
 
 touch "$out/keep.mp4"
 check "a missing file fails, the other converts" 1 "$cli" --config-dir "$work/cfg" --output-dir "$out" \
@@ -94,5 +75,4 @@ expect "nothing converted" test -z "$(ls -A "$work/bad" 2>/dev/null)"
 check "a missing edits file is refused" 2 "$cli" --config-dir "$work/cfg" --output-dir "$work/bad" \
   --edits "$work/none.ini" "$clips/flv1_mp3.flv"
 
-echo "$((checks - failures)) passed, $failures failed"
-[ "$failures" = 0 ]
+finish
