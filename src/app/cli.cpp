@@ -7,6 +7,7 @@
 #include "ConsoleDialogs.h"
 
 #include "batch/CliArguments.h"
+#include "batch/Console.h"
 #include "batch/JsonRecord.h"
 #include "batch/ProgressLine.h"
 #include "batch/StopSignals.h"
@@ -33,60 +34,8 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace {
-
-void PrintTo(FILE* stream, const QString& text)
-{
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fflush(stream);
-}
-
-// What goes to standard error: the progress line a terminal redraws, and
-// whole lines that must not land in the middle of it.
-class Console {
-public:
-    explicit Console(bool quiet) : quiet_(quiet), terminal_(::isatty(STDERR_FILENO) == 1) {}
-
-    bool Quiet() const { return quiet_; }
-    bool Terminal() const { return terminal_; }
-
-    void Line(const QString& text)
-    {
-        ClearProgress();
-        PrintTo(stderr, text + QLatin1Char('\n'));
-    }
-    void Error(const QString& text) { Line(QStringLiteral("varnel-cli: ") + text); }
-    void Progress(const QString& line)
-    {
-        PrintTo(stderr, QStringLiteral("\r") + line + QStringLiteral("\x1b[K"));
-        progressShown_ = true;
-    }
-    void EndProgress(const QString& line)
-    {
-        PrintTo(stderr, QStringLiteral("\r") + line + QStringLiteral("\x1b[K\n"));
-        progressShown_ = false;
-    }
-    void ClearProgress()
-    {
-        if (!progressShown_) return;
-        PrintTo(stderr, QStringLiteral("\r\x1b[K"));
-        progressShown_ = false;
-    }
-    int Width() const
-    {
-        winsize size{};
-        if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col - 1;
-        return 79;
-    }
-
-private:
-    bool quiet_;
-    bool terminal_;
-    bool progressShown_ = false;
-};
 
 Console* activeConsole = nullptr;
 bool showQtMessages = false;
@@ -276,8 +225,9 @@ void Batch::OnProgress(const RunEvents::Progress& p)
     console_.Progress(TerminalProgressLine(label, sample, console_.Width()));
 }
 
-void Batch::OnTaskEnded(int row, bool finished, const QString& message, const QString& destination)
+void Batch::OnTaskEnded(int row, bool finished, const QString& message, const QString& planned)
 {
+    const QString destination = WrittenFile(planned, message);
     Source& source = sources_[size_t(row)];
     const int task = currentTask_;
     const double seconds = taskClock_.elapsed() / 1000.0;

@@ -37,7 +37,7 @@ QString SpeedText(const ProgressSample& sample)
 QString TimeLeftText(const ProgressSample& sample)
 {
     const double speed = Speed(sample);
-    if (speed <= 0 || sample.total <= 0) return {};
+    if (speed <= 0 || sample.total <= 0 || sample.position >= sample.total) return {};
     const double left = std::max(0.0, double(sample.total - sample.position) / 1e6 / speed);
     return FormatClock(int32_t(std::min(left, 8.0e8))) + QStringLiteral(" left");
 }

@@ -15,7 +15,7 @@ struct ProgressSample {
 // "1.5x": source time converted per second of wall time; empty while too
 // little is known to say.
 QString SpeedText(const ProgressSample& sample);
-// "0:42 left" at the speed so far; empty when unknown.
+// "0:00:42 left" at the speed so far; empty when unknown or at the end.
 QString TimeLeftText(const ProgressSample& sample);
 // "820 kB", "12.4 MB", "1.3 GB".
 QString SizeText(int64_t bytes);

@@ -33,9 +33,10 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{{0, 100 * kSecond, 0, 0.0}, 80, "[2/5] clip.flv     0%  0 kB"},
         // Unknown length: no percent and no time left, the speed still shows.
         LineCase{{20 * kSecond, 0, 999999, 2.0}, 80, "[2/5] clip.flv    --%  10x  1.0 MB"},
-        // Past the announced end the percent stops at 100.
+        // At and past the announced end the percent stops at 100, nothing is left.
         LineCase{{110 * kSecond, 100 * kSecond, 5 * 1000 * 1000 * 1000LL, 55.0}, 80,
-                 "[2/5] clip.flv   100%  2.0x  0:00:00 left  5.0 GB"},
+                 "[2/5] clip.flv   100%  2.0x  5.0 GB"},
+        LineCase{{99 * kSecond, 100 * kSecond, 0, 99.0}, 80, "[2/5] clip.flv    99%  1.0x  0:00:01 left  0 kB"},
         // A narrow terminal drops the size, then the time left, then the
         // speed, and shortens the name.
         LineCase{{30 * kSecond, 100 * kSecond, 1234567, 10.0}, 44, "[2/5] clip.flv    30%  3.0x  0:00:23 left"},
