@@ -10,7 +10,9 @@
 
 namespace {
 
-constexpr std::array kSignals{SIGINT, SIGTERM, SIGHUP};
+// SIGPIPE: the reader of the results has gone (`varnel-cli --json ... | head`);
+// the conversion that runs meanwhile must not be cut off with its file.
+constexpr std::array kSignals{SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 // Written by the handler, read by the event loop: the only safe way out of a
 // signal handler into Qt.
 int pipeFds[2] = {-1, -1};

@@ -6,9 +6,9 @@
 
 class QSocketNotifier;
 
-// Turns SIGINT, SIGTERM and SIGHUP into a call on the thread of the event
-// loop, so that a run can be stopped as the Stop button stops it: the engine
-// removes its temporary file. A second signal of any of the three ends the
+// Turns SIGINT, SIGTERM, SIGHUP and SIGPIPE into a call on the thread of the
+// event loop, so that a run can be stopped as the Stop button stops it: the
+// engine removes its temporary file. A second signal of any of them ends the
 // process at once, as if nothing had caught it.
 class StopSignals : public QObject {
     Q_OBJECT

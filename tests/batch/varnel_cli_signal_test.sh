@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# SIGINT, SIGTERM and SIGHUP during a conversion stop the run as Stop does:
+# SIGINT, SIGTERM, SIGHUP and SIGPIPE during a conversion stop the run as Stop does:
 # the unfinished file's temporary ".part" is removed, files finished before it
 # stay, and the exit status is 128 + the signal's number.
 set -u
@@ -25,7 +25,7 @@ wait_for_part() {
   return 1
 }
 
-for signal in INT TERM HUP; do
+for signal in INT TERM HUP PIPE; do
   number=$(kill -l "$signal")
   out=$work/out-$signal
   "$cli" --config-dir "$work/cfg" -f 103 -o "$out" --json "$clips/flv1_mp3.flv" "$long" \
@@ -43,5 +43,17 @@ for signal in INT TERM HUP; do
   expect "SIG$signal: the stop is said" grep -qF "$long: stopped" "$work/stderr"
   expect "SIG$signal: JSON records the stopped file" grep -qF '"status":"stopped"' "$work/stdout"
 done
+
+# A reader that goes away early (| head) stops the run the same way: SIGPIPE
+# comes with the second result line, while the third file may be being written.
+out=$work/out-head
+set +m
+"$cli" --config-dir "$work/cfg" -f 103 -o "$out" --json "$clips/flv1_mp3.flv" "$clips/h264_aac.flv" "$long" \
+  2> "$work/stderr" | head -n 1 > "$work/stdout"
+got=${PIPESTATUS[0]}
+expect "SIGPIPE: exit status 141 (got $got)" [ "$got" = 141 ]
+expect "SIGPIPE: the first result line was read" grep -qF '"status":"converted"' "$work/stdout"
+expect "SIGPIPE: only whole files are left" \
+  [ "$(ls -A "$out" | tr '\n' ' ')" = "flv1_mp3_(new).mp4 h264_aac_(new).mp4 " ]
 
 finish
