@@ -1,249 +1,367 @@
 // varnel-cli: converts files with a stored profile, without windows.
+// `varnel-cli --help` and `man varnel-cli` describe the options; the argument
+// model, the progress lines and the JSON records live in src/batch.
 //
-//   varnel-cli [--config-dir DIR] [--format CODE] [--output-dir DIR]
-//              [--trim-start SECONDS] [--trim-length SECONDS]
-//              [--crop TOP,LEFT,BOTTOM,RIGHT] [--edits EDITS.ini] FILE...
-//   varnel-cli --list-formats
-//   varnel-cli --probe FILE
-//
-// --edits reads one file's edits (trim, zoom, crop, effects, watermark items)
-// as the watermark window stores them; they apply to every FILE, and the
-// trim and crop options given after it override its values.
-//
-// Exit status: 0 when every file converted, 1 when any failed, 2 for a usage error.
+// Standard output carries the results (one "SOURCE -> DESTINATION" line or
+// one JSON object a file); standard error carries progress and errors.
 #include "ConsoleDialogs.h"
 
+#include "batch/CliArguments.h"
+#include "batch/Console.h"
+#include "batch/JsonRecord.h"
+#include "batch/ProgressLine.h"
+#include "batch/StopSignals.h"
 #include "conversion/ConversionRun.h"
+#include "conversion/EngineErrorText.h"
 #include "effects/EditsFile.h"
+#include "media/LibraryLog.h"
 #include "media/OutputFiles.h"
 #include "media/TAVProbe.h"
 #include "media/TFFmpegVCL.h"
+#include "platform/IniFile.h"
 #include "platform/SystemFolders.h"
 #include "profiles/FormatCatalogue.h"
+#include "shell/DestinationNames.h"
 #include "shell/GlobalObject.h"
 #include "shell/Settings.h"
-#include "shell/TextHelpers.h"
 #include "shell/TlvFilesRecord.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QStringList>
+#include <QGuiApplication>
 
-#include <array>
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <string_view>
 
 namespace {
 
-constexpr int kUsageError = 2;
+Console* activeConsole = nullptr;
+bool showQtMessages = false;
 
-int Usage(const QString& problem)
+// Qt and the engine report notes through Qt's message log; they are the
+// verbose view, like the libraries' own log.
+void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
-    if (!problem.isEmpty()) std::fprintf(stderr, "varnel-cli: %s\n", qPrintable(problem));
-    std::fprintf(stderr,
-                 "usage: varnel-cli [--config-dir DIR] [--format CODE] [--output-dir DIR]\n"
-                 "                  [--trim-start SECONDS] [--trim-length SECONDS]\n"
-                 "                  [--crop TOP,LEFT,BOTTOM,RIGHT] [--edits EDITS.ini] FILE...\n"
-                 "       varnel-cli --list-formats\n"
-                 "       varnel-cli --probe FILE\n");
-    return kUsageError;
+    if (!showQtMessages && type != QtCriticalMsg && type != QtFatalMsg) return;
+    if (activeConsole) activeConsole->Line(text);
+    else PrintTo(stderr, text + QLatin1Char('\n'));
 }
 
-struct Arguments {
-    QString configDir;
-    std::optional<int> formatCode;
-    QString outputDir;
-    std::optional<int64_t> trimStart;
-    std::optional<int64_t> trimLength;
-    std::optional<std::array<int, 4>> crop; // top, left, bottom, right
-    QString editsFile;
-    bool listFormats = false;
-    QString probeFile;
-    QStringList files;
-};
-
-std::optional<int64_t> Microseconds(const QString& seconds)
+void RouteLogs(bool verbose, Console& console)
 {
-    if (!IsNumberText(seconds)) return std::nullopt;
-    const double value = seconds.trimmed().toDouble();
-    if (value < 0) return std::nullopt;
-    return int64_t(std::llround(value * 1000000.0));
-}
-
-// Empty result: the arguments are fine; otherwise the usage problem.
-QString Parse(const QStringList& args, Arguments& out)
-{
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString& a = args[i];
-        const auto value = [&](QString& into) {
-            if (i + 1 >= args.size()) return false;
-            into = args[++i];
-            return true;
-        };
-        QString v;
-        if (a == "--list-formats") {
-            out.listFormats = true;
-        } else if (a == "--probe") {
-            if (!value(out.probeFile)) return "--probe needs a file";
-        } else if (a == "--config-dir") {
-            if (!value(out.configDir)) return "--config-dir needs a folder";
-        } else if (a == "--edits") {
-            if (!value(out.editsFile)) return "--edits needs a file";
-        } else if (a == "--output-dir") {
-            if (!value(out.outputDir)) return "--output-dir needs a folder";
-        } else if (a == "--format") {
-            if (!value(v) || !IsIntegerText(v) || FormatText(v.trimmed().toInt()).isEmpty())
-                return "--format needs a format code (see --list-formats)";
-            out.formatCode = v.trimmed().toInt();
-        } else if (a == "--trim-start" || a == "--trim-length") {
-            std::optional<int64_t> us;
-            if (!value(v) || !(us = Microseconds(v))) return a + " needs a number of seconds";
-            (a == "--trim-start" ? out.trimStart : out.trimLength) = *us;
-        } else if (a == "--crop") {
-            const QStringList parts = value(v) ? v.split(',') : QStringList();
-            if (parts.size() != 4) return "--crop needs TOP,LEFT,BOTTOM,RIGHT";
-            std::array<int, 4> crop{};
-            for (int k = 0; k < 4; ++k) {
-                if (!IsIntegerText(parts[k]) || parts[k].trimmed().toInt() < 0)
-                    return "--crop needs four whole numbers of pixels";
-                crop[size_t(k)] = parts[k].trimmed().toInt();
-            }
-            out.crop = crop;
-        } else if (a.startsWith("--")) {
-            return "unknown option " + a;
-        } else {
-            out.files << a;
-        }
+    activeConsole = &console;
+    showQtMessages = verbose;
+    qInstallMessageHandler(QtMessages);
+    if (!verbose) {
+        SilenceLibraryLog();
+        return;
     }
-    if (!out.listFormats && out.probeFile.isEmpty() && out.files.isEmpty()) return "no files given";
-    return {};
+    // The libraries log from their own threads; the console is written on
+    // the main thread too, so their lines go out whole but unsynchronised
+    // with the progress line: a stray redraw is the price of seeing them.
+    RouteLibraryLog([](const std::string& line) { PrintTo(stderr, QString::fromStdString(line) + "\n"); },
+                    LibraryLogDetail::Info);
 }
 
 int ListFormats()
 {
-    for (int code : AllFormatCodes()) std::printf("%d\t%s\n", code, qPrintable(FormatText(code)));
-    return 0;
+    for (int code : AllFormatCodes()) PrintTo(stdout, QStringLiteral("%1\t%2\n").arg(code).arg(FormatText(code)));
+    return kExitOk;
 }
 
 int Probe(const QString& file)
 {
     TAVProbe probe;
     if (!probe.LoadFile(file)) {
-        std::fprintf(stderr, "varnel-cli: %s\n", qPrintable(probe.LastErrMsg()));
-        return 1;
+        PrintTo(stderr, QStringLiteral("varnel-cli: %1\n").arg(UserErrorText(file, probe.LastErrMsg())));
+        return kExitFailed;
     }
-    std::printf("%s\n", qPrintable(probe.InfoReport()));
-    return 0;
+    PrintTo(stdout, probe.InfoReport() + QLatin1Char('\n'));
+    return kExitOk;
 }
-
-} // namespace
 
 // Text items are measured and drawn with fonts, which need a GUI
 // application; without a display it runs on the offscreen platform.
-bool NeedsFonts(int argc, char** argv)
+std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv, bool needsFonts)
 {
-    for (int i = 1; i < argc; ++i)
-        if (std::string_view(argv[i]) == "--edits") return true;
-    return false;
-}
-
-std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv)
-{
-    if (!NeedsFonts(argc, argv)) return std::make_unique<QCoreApplication>(argc, argv);
+    if (!needsFonts) return std::make_unique<QCoreApplication>(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-int64_t DurationSeconds(const QString& file)
+struct SourceFacts {
+    std::optional<double> seconds;
+    int width = 0, height = 0;
+};
+
+SourceFacts Facts(const QString& file)
 {
+    SourceFacts facts;
     TAVProbe probe;
-    if (!probe.LoadFile(file)) return 0;
+    if (!probe.LoadFile(file)) return facts;
     const int64_t duration = probe.GetFileStreamInfo().Duration;
-    return duration > 0 ? duration / 1000000 : 0;
+    if (duration > 0) facts.seconds = double(duration) / 1e6;
+    TVideoStreamInfo video;
+    if (probe.VideoStreamCount() > 0 && probe.GetVideoStreamInfo(-1, video))
+        facts.width = video.Width, facts.height = video.Height;
+    return facts;
 }
 
-int main(int argc, char** argv)
-{
-    const auto application = MakeApplication(argc, argv);
-    QCoreApplication& app = *application;
-    QCoreApplication::setApplicationName(QStringLiteral("Varnel"));
-    Arguments args;
-    const QString problem = Parse(QCoreApplication::arguments(), args);
-    if (!problem.isEmpty()) return Usage(problem);
-    if (args.listFormats) return ListFormats();
-    if (!args.probeFile.isEmpty()) return Probe(args.probeFile);
-    if (!args.configDir.isEmpty()) qputenv("VARNEL_CONFIG_DIR", QFile::encodeName(args.configDir));
+// One source as the batch program tracks it through the run.
+struct Source {
+    QString given; // as the user named it
+    SourceFacts facts;
+    std::unique_ptr<TlvFilesRecord> record;
+};
 
+class Batch {
+public:
+    Batch(const CliOptions& options, Console& console) : o_(options), console_(console) {}
+    int Run(QCoreApplication& app);
+
+private:
+    QString ReadSources();
+    bool ChooseOutputFolder(ConverterSettings& settings, QString& folder);
+    void Report(Source& source, const QString& status, const QString& destination, const QString& error,
+                double seconds = 0);
+    void BeginTask(int task);
+    void OnProgress(const RunEvents::Progress& p);
+    void OnTaskEnded(int row, bool finished, const QString& message, const QString& destination);
+
+    const CliOptions& o_;
+    Console& console_;
+    Dialogs* dialogs_ = nullptr;
+    std::vector<Source> sources_;
+    int formatCode_ = -1;
+    int failures_ = 0;
+    ConversionRun* run_ = nullptr;
+    int currentTask_ = -1;
+    QElapsedTimer taskClock_;
+    int64_t taskLength_ = 0; // microseconds the running task will write, once known
+    bool stopping_ = false;
+};
+
+// Empty when every source is ready; otherwise the edits file's refusal.
+QString Batch::ReadSources()
+{
+    for (const QString& file : o_.files) {
+        Source source;
+        source.given = file;
+        source.facts = Facts(file);
+        source.record = std::make_unique<TlvFilesRecord>();
+        TlvFilesRecord& record = *source.record;
+        record.SourceFile = QFileInfo(file).absoluteFilePath();
+        if (!o_.editsFile.isEmpty()) {
+            const int32_t seconds = source.facts.seconds ? int32_t(*source.facts.seconds) : 0;
+            const QString refused = ReadEditsFile(o_.editsFile, record, seconds);
+            if (!refused.isEmpty()) return refused;
+        }
+        if (o_.trimStart) record.TrimStart = *o_.trimStart;
+        if (o_.trimLength) record.TrimLength = *o_.trimLength;
+        if (o_.crop) {
+            const auto& crop = *o_.crop;
+            record.CropTop = crop[0], record.CropLeft = crop[1];
+            record.CropBottom = crop[2], record.CropRight = crop[3];
+        }
+        sources_.push_back(std::move(source));
+    }
+    return {};
+}
+
+bool Batch::ChooseOutputFolder(ConverterSettings& settings, QString& folder)
+{
+    if (o_.outputDir.isEmpty()) {
+        // A dry run names files in the stored folder without making it.
+        folder = o_.dryRun ? settings.OutPutDir() : UsableOutputFolder(settings, *dialogs_, nullptr);
+        return true;
+    }
+    folder = QFileInfo(o_.outputDir).absoluteFilePath();
+    if (o_.dryRun || QDir().mkpath(folder)) return true;
+    console_.Error(QStringLiteral("cannot create the output folder %1").arg(o_.outputDir));
+    return false;
+}
+
+void Batch::Report(Source& source, const QString& status, const QString& destination, const QString& error,
+                   double seconds)
+{
+    const bool success = status == QLatin1String("converted") || status == QLatin1String("planned");
+    if (!success) ++failures_;
+    if (!error.isEmpty()) console_.Error(error);
+    if (o_.json) {
+        const FileResult result{source.given, destination, formatCode_, status, error, source.facts.seconds, seconds};
+        PrintTo(stdout, QString::fromUtf8(JsonRecord(result)) + QLatin1Char('\n'));
+    } else if (success && (!o_.quiet || o_.dryRun)) {
+        PrintTo(stdout, source.given + QStringLiteral(" -> ") + destination + QLatin1Char('\n'));
+    }
+}
+
+void Batch::BeginTask(int task)
+{
+    currentTask_ = task;
+    taskClock_.start();
+    taskLength_ = 0;
+    if (task < 0 || task >= run_->TaskCount() || console_.Quiet()) return;
+    const Source& source = sources_[size_t(run_->RowOfTask(task))];
+    const QString label = ProgressLabel(task, run_->TaskCount(), source.given);
+    ProgressSample start;
+    if (source.facts.seconds) start.total = int64_t(*source.facts.seconds * 1e6);
+    if (console_.Terminal())
+        console_.Progress(TerminalProgressLine(label, start, console_.Width()));
+    else
+        console_.Line(PlainStartLine(label, run_->DestinationOfTask(task)));
+}
+
+void Batch::OnProgress(const RunEvents::Progress& p)
+{
+    if (p.taskIndex != currentTask_) return;
+    taskLength_ = p.total;
+    if (console_.Quiet() || !console_.Terminal()) return;
+    const ProgressSample sample{p.position, p.total, p.bytes, taskClock_.elapsed() / 1000.0};
+    const QString label = ProgressLabel(p.taskIndex, p.taskCount, sources_[size_t(p.listRow)].given);
+    console_.Progress(TerminalProgressLine(label, sample, console_.Width()));
+}
+
+void Batch::OnTaskEnded(int row, bool finished, const QString& message, const QString& planned)
+{
+    const QString destination = WrittenFile(planned, message);
+    Source& source = sources_[size_t(row)];
+    const int task = currentTask_;
+    const double seconds = taskClock_.elapsed() / 1000.0;
+    if (!console_.Quiet() && task >= 0) {
+        ProgressSample sample;
+        sample.elapsed = seconds;
+        sample.bytes = finished ? QFileInfo(destination).size() : 0;
+        sample.total = taskLength_;
+        if (sample.total <= 0 && source.facts.seconds) sample.total = int64_t(*source.facts.seconds * 1e6);
+        if (finished) sample.position = sample.total;
+        const QString label = ProgressLabel(task, run_->TaskCount(), source.given);
+        if (console_.Terminal() && finished)
+            console_.EndProgress(TerminalProgressLine(label, sample, console_.Width()));
+        else if (console_.Terminal())
+            console_.ClearProgress();
+        else
+            console_.Line(PlainEndLine(label,
+                                       finished   ? TaskOutcome::Converted
+                                       : stopping_ ? TaskOutcome::Stopped
+                                                   : TaskOutcome::Failed,
+                                       sample));
+    }
+    if (finished) {
+        // Notes of a finished file: the source ended early, the name was taken.
+        if (!message.isEmpty() && !console_.Quiet()) console_.Error(source.given + QStringLiteral(": ") + message);
+        Report(source, QStringLiteral("converted"), destination, {}, seconds);
+    } else if (stopping_) {
+        Report(source, QStringLiteral("stopped"), {}, source.given + QStringLiteral(": stopped"), seconds);
+    } else {
+        Report(source, QStringLiteral("failed"), {}, UserErrorText(source.given, message), seconds);
+    }
+    if (task + 1 < run_->TaskCount() && !stopping_) BeginTask(task + 1);
+}
+
+int Batch::Run(QCoreApplication& app)
+{
     TGlobalObject global;
     global.SetIniPathsFromFolder(SpecialFolderPath(kCsidlCommonAppData));
     ConsoleDialogs dialogs;
+    dialogs_ = &dialogs;
     TFFmpegVCL engine;
     if (!engine.LoadLibraries()) {
-        std::fprintf(stderr, "varnel-cli: %s\n", qPrintable(engine.LastLoadError()));
-        return 1;
+        console_.Error(engine.LastLoadError());
+        return kExitFailed;
     }
-    if (!args.outputDir.isEmpty() && !QDir().mkpath(args.outputDir)) {
-        std::fprintf(stderr, "varnel-cli: cannot create the output folder %s\n", qPrintable(args.outputDir));
-        return 1;
-    }
+    // The user's settings are read, never written: what the run would store
+    // (a format's defaults, a replacement output folder) stays in memory.
+    const IniFile converterIni = IniFile::InMemoryCopy(global.ConverterIniPath());
+    ConverterSettings settings(converterIni);
+    formatCode_ = o_.formatCode.value_or(settings.FormatCode());
 
-    std::vector<std::unique_ptr<TlvFilesRecord>> records;
+    const QString refused = ReadSources();
+    if (!refused.isEmpty()) {
+        console_.Error(refused);
+        return kExitUsage;
+    }
+    QString folder;
+    if (!ChooseOutputFolder(settings, folder)) return kExitFailed;
+
     std::vector<RunRow> rows;
-    for (const QString& file : args.files) {
-        auto record = std::make_unique<TlvFilesRecord>();
-        record->SourceFile = QFileInfo(file).absoluteFilePath();
-        if (!args.editsFile.isEmpty()) {
-            const QString refused = ReadEditsFile(args.editsFile, *record, int32_t(DurationSeconds(file)));
-            if (!refused.isEmpty()) {
-                std::fprintf(stderr, "varnel-cli: %s\n", qPrintable(refused));
-                return kUsageError;
-            }
+    for (size_t i = 0; i < sources_.size(); ++i) {
+        Source& source = sources_[i];
+        const TlvFilesRecord& r = *source.record;
+        const QString crop = CropFault(r.CropTop, r.CropLeft, r.CropBottom, r.CropRight, source.facts.width,
+                                       source.facts.height);
+        if (!r.HasCrop() || crop.isEmpty()) {
+            rows.push_back({int(i), source.record.get()});
+            continue;
         }
-        if (args.trimStart) record->TrimStart = *args.trimStart;
-        if (args.trimLength) record->TrimLength = *args.trimLength;
-        if (args.crop) {
-            const auto& crop = *args.crop;
-            record->CropTop = crop[0], record->CropLeft = crop[1];
-            record->CropBottom = crop[2], record->CropRight = crop[3];
-        }
-        rows.push_back({int(rows.size()), record.get()});
-        records.push_back(std::move(record));
+        Report(source, QStringLiteral("failed"), {},
+               QStringLiteral("Cannot build the picture filters for %1: %2").arg(source.given, crop));
     }
 
-    ConversionRun run(engine, global.ConverterIniPath(), global.FormatIniPath(), dialogs);
-    if (args.formatCode) run.OverrideFormatCode(*args.formatCode);
-    if (!args.outputDir.isEmpty()) run.OverrideOutputFolder(QFileInfo(args.outputDir).absoluteFilePath());
-    RemoveStalePartFiles(args.outputDir.isEmpty() ? ConverterSettings(global.ConverterIniPath()).OutPutDir()
-                                                   : args.outputDir);
-    int failures = 0;
-    run.events.rowSkipped = [&](int row, const QString& message) {
-        ++failures;
-        std::fprintf(stderr, "varnel-cli: %s: %s\n", qPrintable(args.files[row]), qPrintable(message));
+    ConversionRun run(engine, converterIni, global.FormatIniPath(), dialogs);
+    run_ = &run;
+    if (o_.formatCode) run.OverrideFormatCode(*o_.formatCode);
+    run.OverrideOutputFolder(folder);
+    // Unfinished files of a run that was killed are nobody's output.
+    if (!o_.dryRun) RemoveStalePartFiles(folder);
+    run.events.rowSkipped = [this](int row, const QString& message) {
+        Report(sources_[size_t(row)], QStringLiteral("failed"), {}, UserErrorText(sources_[size_t(row)].given, message));
     };
-    run.events.taskEnded = [&](int row, bool finished, const QString& message, const QString& destination) {
-        if (finished) {
-            std::printf("%s -> %s\n", qPrintable(args.files[row]), qPrintable(destination));
-            // Converted, but with something swapped or left out: say what.
-            if (!message.isEmpty())
-                std::fprintf(stderr, "varnel-cli: %s: %s\n", qPrintable(args.files[row]), qPrintable(message));
-        } else {
-            ++failures;
-            std::fprintf(stderr, "varnel-cli: %s: %s\n", qPrintable(args.files[row]),
-                         qPrintable(message.isEmpty() ? QStringLiteral("conversion failed") : message));
-        }
-        std::fflush(stdout);
+    run.events.progress = [this](const RunEvents::Progress& p) { OnProgress(p); };
+    run.events.taskEnded = [this](int row, bool finished, const QString& message, const QString& destination) {
+        OnTaskEnded(row, finished, message, destination);
     };
-    run.events.runEnded = [&] { QCoreApplication::quit(); };
+    run.events.runEnded = [] { QCoreApplication::quit(); };
 
-    if (run.Prepare(rows) == 0) return 1;
+    const int tasks = rows.empty() ? 0 : run.Prepare(rows);
+    if (o_.dryRun) {
+        for (int t = 0; t < tasks; ++t)
+            Report(sources_[size_t(run.RowOfTask(t))], QStringLiteral("planned"), run.DestinationOfTask(t), {});
+        engine.ClearTasks();
+        return failures_ == 0 ? kExitOk : kExitFailed;
+    }
+    if (tasks == 0) return kExitFailed;
+
+    StopSignals stopSignals([this, &engine](int) {
+        stopping_ = true;
+        console_.ClearProgress();
+        engine.StopConversion(true);
+    });
     engine.StartTask(1);
+    BeginTask(0);
     app.exec();
-    return failures == 0 ? 0 : 1;
+    if (stopSignals.Caught() != 0) return ExitStatusForSignal(stopSignals.Caught());
+    return failures_ == 0 ? kExitOk : kExitFailed;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QFile::decodeName(argv[i]);
+    const CliParse parse = ParseCliArguments(arguments);
+    switch (parse.action) {
+    case CliAction::UsageError:
+        PrintTo(stderr, QStringLiteral("varnel-cli: %1\n").arg(parse.error) + CliUsageText());
+        return kExitUsage;
+    case CliAction::Help: PrintTo(stdout, CliHelpText()); return kExitOk;
+    case CliAction::Version: PrintTo(stdout, CliVersionText()); return kExitOk;
+    case CliAction::ListFormats: return ListFormats();
+    case CliAction::Probe:
+    case CliAction::Convert: break;
+    }
+    const CliOptions& options = parse.options;
+    Console console(options.quiet);
+    RouteLogs(options.verbose, console);
+    const auto application = MakeApplication(argc, argv, !options.editsFile.isEmpty());
+    QCoreApplication::setApplicationName(QStringLiteral("Varnel"));
+    if (parse.action == CliAction::Probe) return Probe(options.probeFile);
+    if (!options.configDir.isEmpty()) qputenv("VARNEL_CONFIG_DIR", QFile::encodeName(options.configDir));
+    Batch batch(options, console);
+    return batch.Run(*application);
 }

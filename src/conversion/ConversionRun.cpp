@@ -20,7 +20,13 @@
 
 ConversionRun::ConversionRun(TFFmpegVCL& engine, QString converterIniPath, QString formatIniPath, Dialogs& dialogs,
                              QWidget* parent)
-    : engine_(engine), engineAlive_(&engine), converterIniPath_(std::move(converterIniPath)),
+    : ConversionRun(engine, IniFile(std::move(converterIniPath)), std::move(formatIniPath), dialogs, parent)
+{
+}
+
+ConversionRun::ConversionRun(TFFmpegVCL& engine, IniFile converterIni, QString formatIniPath, Dialogs& dialogs,
+                             QWidget* parent)
+    : engine_(engine), engineAlive_(&engine), converterIni_(std::move(converterIni)),
       formatIniPath_(std::move(formatIniPath)), dialogs_(dialogs), parent_(parent)
 {
     engine_.OnProgress = [this](TFFmpegVCL*, PProgressInfo info) { OnProgress(*info); };
@@ -62,7 +68,7 @@ int ConversionRun::Prepare(const std::vector<RunRow>& checkedRows)
     engine_.ClearTasks();
     tasks_.clear();
     compositor_->Reset();
-    ConverterSettings settings(converterIniPath_);
+    ConverterSettings settings(converterIni_);
     TThreadPriority priority = tpNormal;
     if (PriorityFromSetting(settings.Priority(), priority)) engine_.ThreadPriority = priority;
 
@@ -92,7 +98,7 @@ bool ConversionRun::PrepareRow(const RunRow& row, DestinationNamer& namer, QStri
     if (record.TrimStart >= 0) input.StartPosition = record.TrimStart;
 
     IniFile formatIni(formatIniPath_);
-    ConverterSettings settings(converterIniPath_);
+    ConverterSettings settings(converterIni_);
     const int code = formatCode_.value_or(settings.FormatCode());
     const QString section = FormatSection(code);
     const QString extension = QLatin1Char('.') + formatIni.ReadString(section, QStringLiteral("FileExt"), QStringLiteral("mp4"));
@@ -162,7 +168,8 @@ void ConversionRun::OnProgress(const TProgressInfo& info)
         const TlvFilesRecord* record = RecordOfTask(info.TaskIndex);
         events.progress({row, info.TaskIndex, TaskCount(), percent, SecondsText(info.CurrentDuration),
                          SecondsText(info.TotalDuration), KilobytesText(info.CurrentSize),
-                         TaskNumberText(info.TaskIndex, TaskCount()), ShortSourceName(record->SourceFile)});
+                         TaskNumberText(info.TaskIndex, TaskCount()), ShortSourceName(record->SourceFile),
+                         info.CurrentDuration, info.TotalDuration, info.CurrentSize});
     }
 }
 
@@ -189,6 +196,6 @@ void ConversionRun::OnTerminate(const TTerminateInfo& info)
     if (events.taskEnded) events.taskEnded(row, true, message, DestinationOfTask(info.TaskIndex));
     if (info.TaskIndex + 1 != TaskCount()) return;
     if (events.openFolderAfterRun && events.openFolderAfterRun())
-        OpenFolderInFileManager(ConverterSettings(converterIniPath_).OutPutDir());
+        OpenFolderInFileManager(ConverterSettings(converterIni_).OutPutDir());
     if (events.shutDownAfterRun && events.shutDownAfterRun()) ShutDownComputer();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/MediaRecords.h"
+#include "platform/IniFile.h"
 
 #include <QPointer>
 #include <QString>
@@ -34,6 +35,8 @@ struct RunEvents {
         int taskCount;
         int64_t percent;
         QString currentTime, length, size, taskNumber, file;
+        // The figures behind the texts: microseconds and bytes.
+        int64_t position = 0, total = 0, bytes = 0;
     };
     std::function<void(const Progress&)> progress;
     std::function<void(const TPreviewInfo&)> preview;
@@ -52,6 +55,10 @@ struct RunEvents {
 class ConversionRun {
 public:
     ConversionRun(TFFmpegVCL& engine, QString converterIniPath, QString formatIniPath, Dialogs& dialogs,
+                  QWidget* parent = nullptr);
+    // Reads and writes the converter settings through converterIni, which
+    // may keep what the run stores (a format's defaults) in memory.
+    ConversionRun(TFFmpegVCL& engine, IniFile converterIni, QString formatIniPath, Dialogs& dialogs,
                   QWidget* parent = nullptr);
     ~ConversionRun();
     ConversionRun(const ConversionRun&) = delete;
@@ -90,7 +97,7 @@ private:
     TFFmpegVCL& engine_;
     // The engine may go first when both belong to the same window.
     QPointer<TFFmpegVCL> engineAlive_;
-    QString converterIniPath_;
+    IniFile converterIni_;
     QString formatIniPath_;
     Dialogs& dialogs_;
     QWidget* parent_;

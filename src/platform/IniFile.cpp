@@ -22,15 +22,20 @@ struct LoadedIni {
 
 std::string Utf8(const QString& s) { return s.toUtf8().toStdString(); }
 
-void Load(const QString& path, LoadedIni& loaded)
+QByteArray ReadBytes(const QString& path, bool& existed)
+{
+    QFile file(path);
+    existed = file.open(QIODevice::ReadOnly);
+    return existed ? file.readAll() : QByteArray();
+}
+
+void Load(const QString& path, const QByteArray* memory, LoadedIni& loaded)
 {
     loaded.ini.SetSpaces(false);
     loaded.ini.SetUnicode(false);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return;
-    loaded.fileExisted = true;
-    QByteArray bytes = file.readAll();
-    file.close();
+    QByteArray bytes = memory ? *memory : ReadBytes(path, loaded.fileExisted);
+    if (memory) loaded.fileExisted = true;
+    if (!loaded.fileExisted) return;
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
     // Embedded NULs would end the parser's view of the text early; binary
     // garbage reads as missing keys instead.
@@ -38,10 +43,14 @@ void Load(const QString& path, LoadedIni& loaded)
     if (loaded.ini.LoadData(bytes.constData(), size_t(bytes.size())) < 0) loaded.ini.Reset();
 }
 
-bool Save(const QString& path, LoadedIni& loaded)
+bool Save(const QString& path, QByteArray* memory, LoadedIni& loaded)
 {
     std::string text;
     if (loaded.ini.Save(text, false) < 0) return false;
+    if (memory) {
+        *memory = QByteArray(text.data(), qsizetype(text.size()));
+        return true;
+    }
     // The settings folder does not exist before the program's first write.
     const QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) return false;
@@ -61,10 +70,18 @@ bool Save(const QString& path, LoadedIni& loaded)
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {}
 
+IniFile IniFile::InMemoryCopy(QString path)
+{
+    IniFile copy(std::move(path));
+    bool existed = false;
+    copy.memory_ = std::make_shared<QByteArray>(ReadBytes(copy.path_, existed));
+    return copy;
+}
+
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
 {
     LoadedIni loaded;
-    Load(path_, loaded);
+    Load(path_, memory_.get(), loaded);
     const char* value = loaded.ini.GetValue(Utf8(section).c_str(), Utf8(key).c_str(), nullptr);
     if (!value) return defaultValue;
     return QString::fromUtf8(value);
@@ -96,21 +113,21 @@ bool IniFile::ReadBool(const QString& section, const QString& key, bool defaultV
 bool IniFile::ValueExists(const QString& section, const QString& key) const
 {
     LoadedIni loaded;
-    Load(path_, loaded);
+    Load(path_, memory_.get(), loaded);
     return loaded.ini.GetValue(Utf8(section).c_str(), Utf8(key).c_str(), nullptr) != nullptr;
 }
 
 bool IniFile::SectionExists(const QString& section) const
 {
     LoadedIni loaded;
-    Load(path_, loaded);
+    Load(path_, memory_.get(), loaded);
     return loaded.ini.GetSection(Utf8(section).c_str()) != nullptr;
 }
 
 QStringList IniFile::ReadSection(const QString& section) const
 {
     LoadedIni loaded;
-    Load(path_, loaded);
+    Load(path_, memory_.get(), loaded);
     CSimpleIniA::TNamesDepend keys;
     loaded.ini.GetAllKeys(Utf8(section).c_str(), keys);
     keys.sort(CSimpleIniA::Entry::LoadOrder());
@@ -122,12 +139,12 @@ QStringList IniFile::ReadSection(const QString& section) const
 bool IniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
     LoadedIni loaded;
-    Load(path_, loaded);
+    Load(path_, memory_.get(), loaded);
     // A line break inside a value would split it into a second key on reading.
     QString flat = value;
     flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (loaded.ini.SetValue(Utf8(section).c_str(), Utf8(key).c_str(), Utf8(flat).c_str()) < 0) return false;
-    return Save(path_, loaded);
+    return Save(path_, memory_.get(), loaded);
 }
 
 bool IniFile::WriteInteger(const QString& section, const QString& key, int value)
@@ -143,17 +160,17 @@ bool IniFile::WriteBool(const QString& section, const QString& key, bool value)
 bool IniFile::DeleteKey(const QString& section, const QString& key)
 {
     LoadedIni loaded;
-    Load(path_, loaded);
+    Load(path_, memory_.get(), loaded);
     if (!loaded.fileExisted) return true;
     if (!loaded.ini.Delete(Utf8(section).c_str(), Utf8(key).c_str())) return true;
-    return Save(path_, loaded);
+    return Save(path_, memory_.get(), loaded);
 }
 
 bool IniFile::EraseSection(const QString& section)
 {
     LoadedIni loaded;
-    Load(path_, loaded);
+    Load(path_, memory_.get(), loaded);
     if (!loaded.fileExisted) return true;
     if (!loaded.ini.Delete(Utf8(section).c_str(), nullptr)) return true;
-    return Save(path_, loaded);
+    return Save(path_, memory_.get(), loaded);
 }

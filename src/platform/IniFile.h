@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 // A Windows-style INI file. Section and key names match without regard to
 // case; values are text. Every call opens the file, reads or writes it, and
@@ -13,6 +16,10 @@
 class IniFile {
 public:
     explicit IniFile(QString path);
+    // A copy of the file as it is now that is read and written in memory
+    // only: the file itself is never written through it. Copies of the
+    // returned object share that memory.
+    static IniFile InMemoryCopy(QString path);
 
     const QString& path() const { return path_; }
 
@@ -33,6 +40,7 @@ public:
 
 private:
     QString path_;
+    std::shared_ptr<QByteArray> memory_;
 };
 
 // Integer text as an INI reader accepts it: optional blanks, an optional sign,

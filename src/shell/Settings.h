@@ -39,6 +39,7 @@ inline QString FormatSectionName(int code) { return QStringLiteral("formatInfo")
 class ConverterSettings {
 public:
     explicit ConverterSettings(const QString& iniPath) : ini_(iniPath) {}
+    explicit ConverterSettings(IniFile ini) : ini_(std::move(ini)) {}
 
     IniFile& ini() { return ini_; }
 

@@ -3,26 +3,7 @@
 set -u
 cli=$1
 clips=${VARNEL_CLIPS_DIR:?}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-checks=0
-check() { # check <description> <expected exit> <command...>
-  local what=$1 want=$2; shift 2
-  checks=$((checks + 1))
-  "$@" > "$work/stdout" 2> "$work/stderr"
-  local got=$?
-  if [ "$got" != "$want" ]; then
-    echo "FAIL: $what: exit $got, expected $want"; cat "$work/stderr"; failures=$((failures + 1))
-  else
-    echo "ok: $what"
-  fi
-}
-expect() { # expect <description> <condition...>
-  local what=$1; shift
-  checks=$((checks + 1))
-  if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/../support/cli_checks.sh"
 
 check "no arguments is a usage error" 2 "$cli"
 check "unknown option is a usage error" 2 "$cli" --fast "$clips/flv1_mp3.flv"
@@ -44,7 +25,7 @@ expect "destination printed" grep -qF -- "-> $first" "$work/stdout"
 expect "output is H.264 in MP4" [ "$(ffprobe -v error -select_streams v -show_entries stream=codec_name -of csv=p=0 "$first")" = h264 ]
 duration=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$first")
 expect "trimmed to 2 s (got $duration)" awk -v d="$duration" 'BEGIN { exit !(d > 1.9 && d < 2.1) }'
-expect "profile stored in the config folder" grep -q '^paraVideoEncoder=libx264' "$work/cfg/varnelconverter.ini"
+expect "the settings are read, not written" [ ! -e "$work/cfg/varnelconverter.ini" ]
 
 touch "$out/keep.mp4"
 check "a missing file fails, the other converts" 1 "$cli" --config-dir "$work/cfg" --output-dir "$out" \
@@ -119,8 +100,18 @@ expect "the locked file stays" test -e "$live"
 
 # A swapped encoder converts but says so.
 mkdir -p "$work/swapcfg"
-cp "$work/cfg/varnelconverter.ini" "$work/swapcfg/"
-sed -i 's/^paraAudioEncoder=.*/paraAudioEncoder=nosuchcodec/' "$work/swapcfg/varnelconverter.ini"
+cat > "$work/swapcfg/varnelconverter.ini" <<'INI'
+[formatInfo103]
+paraVideoEncoder=libx264
+paraVideoSize=320x240
+paraFrameRate=25
+paraVideoBitRate=512
+paraZoom=full
+paraAudioEncoder=nosuchcodec
+paraAudioBitRate=128
+paraSampleRate=44100
+paraChannel=2
+INI
 check "a swapped encoder still converts" 0 "$cli" --config-dir "$work/swapcfg" --output-dir "$work/swap" \
   --format 103 "$clips/flv1_mp3.flv"
 expect "and names the encoder" grep -q "nosuchcodec" "$work/stderr"
@@ -129,5 +120,4 @@ expect "and names the encoder" grep -q "nosuchcodec" "$work/stderr"
 ffmpeg -v error -nostdin -f lavfi -i testsrc=s=320x240:r=25:d=2 -c:v mjpeg "$work/y.avi"
 check "probe of an MJPEG AVI" 0 "$cli" --probe "$work/y.avi"
 
-echo "$((checks - failures)) passed, $failures failed"
-[ "$failures" = 0 ]
+finish

@@ -176,4 +176,38 @@ TEST_F(IniFileTest, DeleteKeyAndEraseSection)
     EXPECT_TRUE(ini.SectionExists("a"));
 }
 
+TEST_F(IniFileTest, InMemoryCopyReadsTheFileAndNeverWritesIt)
+{
+    const QByteArray original("; kept as is\n[settings]\nFormatCode=103\n[formatInfo103]\nparaFrameRate=25\n");
+    WriteRaw(original);
+    IniFile memory = IniFile::InMemoryCopy(Path());
+    EXPECT_EQ(memory.ReadInteger("settings", "FormatCode", 1), 103);
+
+    EXPECT_TRUE(memory.WriteString("formatInfo200", "paraAudioEncoder", "libmp3lame"));
+    EXPECT_TRUE(memory.WriteString("settings", "FormatCode", "200"));
+    EXPECT_TRUE(memory.DeleteKey("formatInfo103", "paraFrameRate"));
+    EXPECT_TRUE(memory.EraseSection("formatInfo103"));
+    EXPECT_EQ(ReadRaw(), original);
+
+    // Reads see the writes, and so does every copy of the object.
+    const IniFile copy = memory;
+    EXPECT_TRUE(copy.SectionExists("formatInfo200"));
+    EXPECT_FALSE(copy.SectionExists("formatInfo103"));
+    EXPECT_EQ(copy.ReadInteger("settings", "FormatCode", 1), 200);
+    EXPECT_EQ(copy.ReadSection("formatInfo200"), QStringList{"paraAudioEncoder"});
+    // The file itself still reads as it was.
+    EXPECT_EQ(IniFile(Path()).ReadInteger("settings", "FormatCode", 1), 103);
+}
+
+TEST_F(IniFileTest, InMemoryCopyOfAMissingFileCreatesNothing)
+{
+    IniFile memory = IniFile::InMemoryCopy(Path());
+    EXPECT_FALSE(memory.SectionExists("settings"));
+    EXPECT_TRUE(memory.WriteInteger("settings", "volume", 100));
+    EXPECT_EQ(memory.ReadInteger("settings", "volume", 0), 100);
+    EXPECT_FALSE(QFileInfo::exists(Path()));
+    EXPECT_TRUE(dir.isValid());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
 } // namespace
