@@ -192,38 +192,37 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::vector<std::unique_ptr<TlvFilesRecord>> records;
+    // A row's id is the position of its file among the arguments.
     std::vector<RunRow> rows;
     for (const QString& file : args.files) {
-        auto record = std::make_unique<TlvFilesRecord>();
-        record->SourceFile = QFileInfo(file).absoluteFilePath();
+        TlvFilesRecord record;
+        record.SourceFile = QFileInfo(file).absoluteFilePath();
         if (!args.editsFile.isEmpty()) {
-            const QString refused = ReadEditsFile(args.editsFile, *record, int32_t(DurationSeconds(file)));
+            const QString refused = ReadEditsFile(args.editsFile, record, int32_t(DurationSeconds(file)));
             if (!refused.isEmpty()) {
                 std::fprintf(stderr, "varnel-cli: %s\n", qPrintable(refused));
                 return kUsageError;
             }
         }
-        if (args.trimStart) record->TrimStart = *args.trimStart;
-        if (args.trimLength) record->TrimLength = *args.trimLength;
+        if (args.trimStart) record.TrimStart = *args.trimStart;
+        if (args.trimLength) record.TrimLength = *args.trimLength;
         if (args.crop) {
             const auto& crop = *args.crop;
-            record->CropTop = crop[0], record->CropLeft = crop[1];
-            record->CropBottom = crop[2], record->CropRight = crop[3];
+            record.CropTop = crop[0], record.CropLeft = crop[1];
+            record.CropBottom = crop[2], record.CropRight = crop[3];
         }
-        rows.push_back({int(rows.size()), record.get()});
-        records.push_back(std::move(record));
+        rows.push_back({FileRowId(rows.size()), std::move(record)});
     }
 
     ConversionRun run(engine, global.ConverterIniPath(), global.FormatIniPath(), dialogs);
     if (args.formatCode) run.OverrideFormatCode(*args.formatCode);
     if (!args.outputDir.isEmpty()) run.OverrideOutputFolder(QFileInfo(args.outputDir).absoluteFilePath());
     int failures = 0;
-    run.events.rowSkipped = [&](int row, const QString& message) {
+    run.events.rowSkipped = [&](FileRowId row, const QString& message) {
         ++failures;
         std::fprintf(stderr, "varnel-cli: %s: %s\n", qPrintable(args.files[row]), qPrintable(message));
     };
-    run.events.taskEnded = [&](int row, bool finished, const QString& message, const QString& destination) {
+    run.events.taskEnded = [&](FileRowId row, bool finished, const QString& message, const QString& destination) {
         if (finished) {
             std::printf("%s -> %s\n", qPrintable(args.files[row]), qPrintable(destination));
         } else {
@@ -235,7 +234,7 @@ int main(int argc, char** argv)
     };
     run.events.runEnded = [&] { QCoreApplication::quit(); };
 
-    if (run.Prepare(rows) == 0) return 1;
+    if (run.Prepare(std::move(rows)) == 0) return 1;
     engine.StartTask(1);
     app.exec();
     return failures == 0 ? 0 : 1;

@@ -57,7 +57,7 @@ bool ConversionRun::PriorityFromSetting(int setting, TThreadPriority& priority)
     }
 }
 
-int ConversionRun::Prepare(const std::vector<RunRow>& checkedRows)
+int ConversionRun::Prepare(std::vector<RunRow> checkedRows)
 {
     engine_.ClearTasks();
     tasks_.clear();
@@ -67,18 +67,20 @@ int ConversionRun::Prepare(const std::vector<RunRow>& checkedRows)
     if (PriorityFromSetting(settings.Priority(), priority)) engine_.ThreadPriority = priority;
 
     DestinationNamer namer;
-    for (const RunRow& row : checkedRows) {
+    // The hook reads the tasks' records while the run goes: no reallocation then.
+    tasks_.reserve(checkedRows.size());
+    for (RunRow& row : checkedRows) {
         QString error;
         if (PrepareRow(row, namer, error)) continue;
-        if (events.rowStatus) events.rowStatus(row.listRow, QStringLiteral("Error"));
-        if (events.rowSkipped) events.rowSkipped(row.listRow, error);
+        if (events.rowStatus) events.rowStatus(row.id, QStringLiteral("Error"));
+        if (events.rowSkipped) events.rowSkipped(row.id, error);
     }
     return TaskCount();
 }
 
-bool ConversionRun::PrepareRow(const RunRow& row, DestinationNamer& namer, QString& error)
+bool ConversionRun::PrepareRow(RunRow& row, DestinationNamer& namer, QString& error)
 {
-    TlvFilesRecord& record = *row.record;
+    TlvFilesRecord& record = row.record;
     TInputOptions input;
     ResetInputOptions(input);
     input.InputFileName = record.SourceFile;
@@ -133,18 +135,18 @@ bool ConversionRun::PrepareRow(const RunRow& row, DestinationNamer& namer, QStri
         engine_.RemoveTask(task);
         return false;
     }
-    tasks_.push_back({row, destination});
+    tasks_.push_back({std::move(row), destination});
     return true;
 }
 
-int ConversionRun::RowOfTask(int taskIndex) const
+FileRowId ConversionRun::RowOfTask(int taskIndex) const
 {
-    return taskIndex >= 0 && taskIndex < TaskCount() ? tasks_[size_t(taskIndex)].row.listRow : -1;
+    return taskIndex >= 0 && taskIndex < TaskCount() ? tasks_[size_t(taskIndex)].row.id : 0;
 }
 
 const TlvFilesRecord* ConversionRun::RecordOfTask(int taskIndex) const
 {
-    return taskIndex >= 0 && taskIndex < TaskCount() ? tasks_[size_t(taskIndex)].row.record : nullptr;
+    return taskIndex >= 0 && taskIndex < TaskCount() ? &tasks_[size_t(taskIndex)].row.record : nullptr;
 }
 
 QString ConversionRun::DestinationOfTask(int taskIndex) const
@@ -154,8 +156,8 @@ QString ConversionRun::DestinationOfTask(int taskIndex) const
 
 void ConversionRun::OnProgress(const TProgressInfo& info)
 {
-    const int row = RowOfTask(info.TaskIndex);
-    if (row < 0) return;
+    if (info.TaskIndex < 0 || info.TaskIndex >= TaskCount()) return;
+    const FileRowId row = RowOfTask(info.TaskIndex);
     const int64_t percent = ProgressPercent(info.CurrentDuration, info.TotalDuration);
     if (events.rowStatus) events.rowStatus(row, QString::number(percent) + QLatin1Char('%'));
     if (events.progress) {
@@ -173,8 +175,8 @@ void ConversionRun::OnTerminate(const TTerminateInfo& info)
         if (events.runEnded) events.runEnded();
         return;
     }
-    const int row = RowOfTask(info.TaskIndex);
-    if (row < 0) return;
+    if (info.TaskIndex >= TaskCount()) return;
+    const FileRowId row = RowOfTask(info.TaskIndex);
     if (!info.Finished) {
         if (events.taskEnded) events.taskEnded(row, false, info.ExceptionMsg, DestinationOfTask(info.TaskIndex));
         return;
