@@ -38,6 +38,8 @@ private:
     // Presses Start; act runs once, 20 ms after the progress window is up.
     static void StartAndThen(TfrmMain& window, MainWindowRun& run, const std::function<void(TfrmProgress&)>& act)
     {
+        // The engine's thread outlives the end-of-run event for a moment.
+        QTRY_VERIFY_WITH_TIMEOUT(!window.encoder->Working(), 30000);
         bool done = false;
         QTimer timer;
         timer.setInterval(20);
@@ -69,10 +71,11 @@ private slots:
         window.btnAddClick();
         QVERIFY(added.wait(20000));
         SourceFileList& files = window.Files();
+        QCOMPARE(files.RowCount(), 2);
 
         // A first run of the short file alone marks it done.
         files.SetChecked(0, false);
-        window.btnStartLarge->click();
+        StartAndThen(window, run, [](TfrmProgress&) {});
         QCOMPARE(files.Text(1, SourceFileList::kProgress), QString("100%"));
 
         // The next run clears the marks of its rows before anything converts.
@@ -97,7 +100,8 @@ private slots:
         // Stopped during the first task: the second row never began.
         QCOMPARE(files.Text(1, SourceFileList::kProgress), QString());
 
-        // The button says what it does and asks nothing.
+        // Started again straight after a cancel, the run is not ended by the
+        // cancelled run's last reports; its button says what it does and asks nothing.
         env.dialogs.ClearCalls();
         StartAndThen(window, run, [](TfrmProgress& progress) { progress.btnCancel->click(); });
         QVERIFY(!run.ProgressWindow()->isVisible());
