@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 MainWindowListFile::MainWindowListFile(TfrmMain& window) : QObject(&window), main_(window)
 {
@@ -22,16 +23,36 @@ MainWindowListFile::MainWindowListFile(TfrmMain& window) : QObject(&window), mai
         files.RestoreRows(std::move(rows));
         files.SelectRow(0);
     }
-    files.Model().SetStore(file_.get());
+    files.Model().SetStore(this);
     // The window's list goes before its children: let go of it first.
     connect(&main_, &TfrmMain::destroying, this, [this] { Detach(); });
 }
 
 MainWindowListFile::~MainWindowListFile() { Detach(); }
 
+bool MainWindowListFile::Save(const FileListModel&)
+{
+    if (!pending_) {
+        pending_ = true;
+        // Queued behind the events being handled now, ahead of the next input.
+        QTimer::singleShot(0, this, [this] { Flush(); });
+    }
+    return true;
+}
+
+bool MainWindowListFile::Flush()
+{
+    if (!pending_ || !attached_) return true;
+    pending_ = false;
+    if (file_->Save(main_.Files().Model())) return true;
+    main_.mmoLog->appendPlainText(QStringLiteral("Cannot write ") + file_->Path());
+    return false;
+}
+
 void MainWindowListFile::Detach()
 {
     if (!attached_) return;
+    Flush();
     attached_ = false;
     main_.Files().Model().SetStore(nullptr);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/FileListModel.h"
+
 #include <QObject>
 
 #include <memory>
@@ -9,18 +11,23 @@ class TfrmMain;
 
 // Keeps the main window's source list in "filelist.ini" beside the converter
 // INI: the rows stored there come back when this is attached, and every later
-// change of the list is written at once.
-class MainWindowListFile : public QObject {
+// change of the list is written before the window takes its next input. A
+// burst of changes (a hundred files listed at once) costs one write.
+class MainWindowListFile : public QObject, private FileListStore {
 public:
     explicit MainWindowListFile(TfrmMain& window);
     ~MainWindowListFile() override;
 
     const FileListFile& File() const { return *file_; }
+    // Writes a change still waiting; false when the file could not be written.
+    bool Flush();
 
 private:
+    bool Save(const FileListModel& list) override;
     void Detach();
 
     TfrmMain& main_;
-    bool attached_ = true;
     std::unique_ptr<FileListFile> file_;
+    bool attached_ = true;
+    bool pending_ = false;
 };

@@ -2,6 +2,7 @@
 // once, so a program killed without warning starts again with the same rows,
 // checks and edits.
 #include "effects/EditsFile.h"
+#include "effects/FileListFile.h"
 #include "effects/MainWindowListFile.h"
 #include "effects/MainWindowWaterMark.h"
 #include "effects/TfrmWaterMark.h"
@@ -60,8 +61,11 @@ int ChildMain(const QStringList& files)
     loop.exec();
     window.Files().SetChecked(0, false);
     EditAsTheToolsDo(window.Files(), 1);
-    std::printf("ready %d\n", window.Files().RowCount());
-    std::fflush(stdout);
+    // The first thing the window does next, as it would take the next click.
+    QTimer::singleShot(0, [&window] {
+        std::printf("ready %d\n", window.Files().RowCount());
+        std::fflush(stdout);
+    });
     // Never returns on its own unless the test that started it is gone.
     QTimer::singleShot(60000, qApp, &QCoreApplication::quit);
     return qApp->exec();
@@ -97,6 +101,7 @@ private slots:
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
         QVERIFY(QFile::remove(gone));
+        const QString listFile = env.configDir() + "/filelist.ini";
 
         TfrmMain window;
         new MainWindowListFile(window);
@@ -131,6 +136,7 @@ private slots:
         env.dialogs.ScriptButton(QMessageBox::Yes);
         files.SelectRow(1);
         window.btnRemoveClick();
+        QTRY_COMPARE(FileListFile(listFile).Read().size(), size_t(2));
         TfrmMain again;
         new MainWindowListFile(again);
         QCOMPARE(again.Files().RowCount(), 2);
@@ -157,6 +163,11 @@ private slots:
         QVERIFY(attachment->Window());
         attachment->Window()->btnOkClick();
         QCOMPARE(main.Files().Record(1)->Brightness, 321);
+        const auto storedBrightness = [&] {
+            const std::vector<FileRow> rows = FileListFile(env.configDir() + "/filelist.ini").Read();
+            return rows.size() == 2 ? rows[1].record->Brightness : -1;
+        };
+        QTRY_COMPARE(storedBrightness(), 321);
         TfrmMain again;
         new MainWindowListFile(again);
         QCOMPARE(again.Files().RowCount(), 2);
