@@ -1,6 +1,8 @@
 // Time from confirming the open dialog with 100 files to seeing them all
 // listed, and the longest time the window's event loop was kept from running
-// meanwhile (how long the window would not answer input).
+// meanwhile (how long the window would not answer input). With argument 1 the
+// list is kept in "filelist.ini", written again at every added row.
+#include "effects/MainWindowListFile.h"
 #include "platform/ScriptedDialogs.h"
 #include "shell/SourceFileList.h"
 #include "shell/TfrmMain.h"
@@ -42,8 +44,11 @@ void AddHundredFiles(benchmark::State& state)
     ScriptedDialogs dialogs;
     SetAppDialogs(&dialogs);
     double worstStallMs = 0;
+    const QString listFile = dir.filePath("config/filelist.ini");
     for (auto _ : state) {
+        QFile::remove(listFile);
         TfrmMain window;
+        if (state.range(0) == 1) new MainWindowListFile(window);
         window.show();
         QEventLoop loop;
         QObject::connect(&window, &TfrmMain::filesAdded, &loop, &QEventLoop::quit);
@@ -63,11 +68,12 @@ void AddHundredFiles(benchmark::State& state)
         loop.exec();
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
         if (window.Files().RowCount() != 100) state.SkipWithError("not every file was listed");
+        if (state.range(0) == 1 && !QFile::exists(listFile)) state.SkipWithError("the list file was not written");
     }
     state.counters["worst_stall_ms"] = worstStallMs;
     SetAppDialogs(nullptr);
 }
-BENCHMARK(AddHundredFiles)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(AddHundredFiles)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -131,7 +131,7 @@ private:
                 double seconds = 0);
     void BeginTask(int task);
     void OnProgress(const RunEvents::Progress& p);
-    void OnTaskEnded(int row, bool finished, const QString& message, const QString& destination);
+    void OnTaskEnded(FileRowId row, bool finished, const QString& message, const QString& destination);
 
     const CliOptions& o_;
     Console& console_;
@@ -226,7 +226,7 @@ void Batch::OnProgress(const RunEvents::Progress& p)
     console_.Progress(TerminalProgressLine(label, sample, console_.Width()));
 }
 
-void Batch::OnTaskEnded(int row, bool finished, const QString& message, const QString& planned)
+void Batch::OnTaskEnded(FileRowId row, bool finished, const QString& message, const QString& planned)
 {
     const QString destination = WrittenFile(planned, message);
     Source& source = sources_[size_t(row)];
@@ -295,7 +295,7 @@ int Batch::Run(QCoreApplication& app)
         const QString crop = CropFault(r.CropTop, r.CropLeft, r.CropBottom, r.CropRight, source.facts.width,
                                        source.facts.height);
         if (!r.HasCrop() || crop.isEmpty()) {
-            rows.push_back({int(i), source.record.get()});
+            rows.push_back({FileRowId(i), *source.record});
             continue;
         }
         Report(source, QStringLiteral("failed"), {},
@@ -308,16 +308,16 @@ int Batch::Run(QCoreApplication& app)
     run.OverrideOutputFolder(folder);
     // Unfinished files of a run that was killed are nobody's output.
     if (!o_.dryRun) RemoveStalePartFiles(folder);
-    run.events.rowSkipped = [this](int row, const QString& message) {
+    run.events.rowSkipped = [this](FileRowId row, const QString& message) {
         Report(sources_[size_t(row)], QStringLiteral("failed"), {}, UserErrorText(sources_[size_t(row)].given, message));
     };
     run.events.progress = [this](const RunEvents::Progress& p) { OnProgress(p); };
-    run.events.taskEnded = [this](int row, bool finished, const QString& message, const QString& destination) {
+    run.events.taskEnded = [this](FileRowId row, bool finished, const QString& message, const QString& destination) {
         OnTaskEnded(row, finished, message, destination);
     };
     run.events.runEnded = [] { QCoreApplication::quit(); };
 
-    const int tasks = rows.empty() ? 0 : run.Prepare(rows);
+    const int tasks = rows.empty() ? 0 : run.Prepare(std::move(rows));
     if (o_.dryRun) {
         for (int t = 0; t < tasks; ++t)
             Report(sources_[size_t(run.RowOfTask(t))], QStringLiteral("planned"), run.DestinationOfTask(t), {});

@@ -1,4 +1,5 @@
 #include "conversion/MainWindowRun.h"
+#include "effects/MainWindowListFile.h"
 #include "effects/MainWindowWaterMark.h"
 #include "platform/Dialogs.h"
 #include "profiles/MainWindowProfiles.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     new MainWindowTools(mainWindow);
     new MainWindowTrimCrop(mainWindow);
     new MainWindowWaterMark(mainWindow, AppDialogs());
+    new MainWindowListFile(mainWindow);
     cover.WatchMainWindow(&mainWindow);
     mainWindow.show();
     const int result = app.exec();

@@ -63,7 +63,7 @@ bool ConversionRun::PriorityFromSetting(int setting, TThreadPriority& priority)
     }
 }
 
-int ConversionRun::Prepare(const std::vector<RunRow>& checkedRows)
+int ConversionRun::Prepare(std::vector<RunRow> checkedRows)
 {
     engine_.ClearTasks();
     tasks_.clear();
@@ -73,18 +73,20 @@ int ConversionRun::Prepare(const std::vector<RunRow>& checkedRows)
     if (PriorityFromSetting(settings.Priority(), priority)) engine_.ThreadPriority = priority;
 
     DestinationNamer namer;
-    for (const RunRow& row : checkedRows) {
+    // The hook reads the tasks' records while the run goes: no reallocation then.
+    tasks_.reserve(checkedRows.size());
+    for (RunRow& row : checkedRows) {
         QString error;
         if (PrepareRow(row, namer, error)) continue;
-        if (events.rowStatus) events.rowStatus(row.listRow, QStringLiteral("Error"));
-        if (events.rowSkipped) events.rowSkipped(row.listRow, error);
+        if (events.rowStatus) events.rowStatus(row.id, QStringLiteral("Error"));
+        if (events.rowSkipped) events.rowSkipped(row.id, error);
     }
     return TaskCount();
 }
 
-bool ConversionRun::PrepareRow(const RunRow& row, DestinationNamer& namer, QString& error)
+bool ConversionRun::PrepareRow(RunRow& row, DestinationNamer& namer, QString& error)
 {
-    TlvFilesRecord& record = *row.record;
+    TlvFilesRecord& record = row.record;
     TInputOptions input;
     ResetInputOptions(input);
     input.InputFileName = record.SourceFile;
@@ -139,18 +141,19 @@ bool ConversionRun::PrepareRow(const RunRow& row, DestinationNamer& namer, QStri
         engine_.RemoveTask(task);
         return false;
     }
-    tasks_.push_back({row, destination, UnreadablePictures(record).join(QLatin1Char(' '))});
+    QString notes = UnreadablePictures(row.record).join(QLatin1Char(' '));
+    tasks_.push_back({std::move(row), destination, std::move(notes)});
     return true;
 }
 
-int ConversionRun::RowOfTask(int taskIndex) const
+FileRowId ConversionRun::RowOfTask(int taskIndex) const
 {
-    return taskIndex >= 0 && taskIndex < TaskCount() ? tasks_[size_t(taskIndex)].row.listRow : -1;
+    return taskIndex >= 0 && taskIndex < TaskCount() ? tasks_[size_t(taskIndex)].row.id : 0;
 }
 
 const TlvFilesRecord* ConversionRun::RecordOfTask(int taskIndex) const
 {
-    return taskIndex >= 0 && taskIndex < TaskCount() ? tasks_[size_t(taskIndex)].row.record : nullptr;
+    return taskIndex >= 0 && taskIndex < TaskCount() ? &tasks_[size_t(taskIndex)].row.record : nullptr;
 }
 
 QString ConversionRun::DestinationOfTask(int taskIndex) const
@@ -160,8 +163,8 @@ QString ConversionRun::DestinationOfTask(int taskIndex) const
 
 void ConversionRun::OnProgress(const TProgressInfo& info)
 {
-    const int row = RowOfTask(info.TaskIndex);
-    if (row < 0) return;
+    if (info.TaskIndex < 0 || info.TaskIndex >= TaskCount()) return;
+    const FileRowId row = RowOfTask(info.TaskIndex);
     const int64_t percent = ProgressPercent(info.CurrentDuration, info.TotalDuration);
     if (events.rowStatus) events.rowStatus(row, QString::number(percent) + QLatin1Char('%'));
     if (events.progress) {
@@ -180,8 +183,8 @@ void ConversionRun::OnTerminate(const TTerminateInfo& info)
         if (events.runEnded) events.runEnded();
         return;
     }
-    const int row = RowOfTask(info.TaskIndex);
-    if (row < 0) return;
+    if (info.TaskIndex >= TaskCount()) return;
+    const FileRowId row = RowOfTask(info.TaskIndex);
     // What was swapped or left out on the way (a picture, an encoder) goes
     // with the task's end, so the row and the batch program can say it.
     const QString& notes = tasks_[size_t(info.TaskIndex)].notes;

@@ -2,6 +2,8 @@
 
 #include "media/MediaRecords.h"
 #include "platform/IniFile.h"
+#include "shell/FileListModel.h"
+#include "shell/TlvFilesRecord.h"
 
 #include <QPointer>
 #include <QString>
@@ -15,12 +17,12 @@ class ConversionCompositor;
 class Dialogs;
 class QWidget;
 class TFFmpegVCL;
-struct TlvFilesRecord;
 
-// One file of a run: its position in the list and its record.
+// One file of a run: the id of its row and its record as it was at Start.
+// The run converts its own copy, so the list may change while it goes.
 struct RunRow {
-    int listRow = 0;
-    TlvFilesRecord* record = nullptr;
+    FileRowId id = 0;
+    TlvFilesRecord record;
 };
 
 // What a run reports while it goes; the progress window and the batch program
@@ -28,9 +30,9 @@ struct RunRow {
 // owns the engine.
 struct RunEvents {
     // Text for a row's "Progress" column: "37%", "100%", "Error".
-    std::function<void(int listRow, const QString& text)> rowStatus;
+    std::function<void(FileRowId row, const QString& text)> rowStatus;
     struct Progress {
-        int listRow;
+        FileRowId row;
         int taskIndex;
         int taskCount;
         int64_t percent;
@@ -41,9 +43,9 @@ struct RunEvents {
     std::function<void(const Progress&)> progress;
     std::function<void(const TPreviewInfo&)> preview;
     // A task ended; finished is false when it failed or was stopped.
-    std::function<void(int listRow, bool finished, const QString& message, const QString& destination)> taskEnded;
+    std::function<void(FileRowId row, bool finished, const QString& message, const QString& destination)> taskEnded;
     // A row that could not become a task.
-    std::function<void(int listRow, const QString& message)> rowSkipped;
+    std::function<void(FileRowId row, const QString& message)> rowSkipped;
     std::function<void()> runEnded;
     // After-run choices, asked when the last task finished.
     std::function<bool()> openFolderAfterRun;
@@ -69,9 +71,9 @@ public:
     // Prepares one task per usable row, in order. Rows that cannot be
     // converted are reported through rowSkipped and marked "Error". Returns
     // the number of tasks.
-    int Prepare(const std::vector<RunRow>& checkedRows);
-    // The list row of a task; -1 for an unknown task.
-    int RowOfTask(int taskIndex) const;
+    int Prepare(std::vector<RunRow> checkedRows);
+    // The row id of a task; 0 for an unknown task.
+    FileRowId RowOfTask(int taskIndex) const;
     const TlvFilesRecord* RecordOfTask(int taskIndex) const;
     int TaskCount() const { return int(tasks_.size()); }
     QString DestinationOfTask(int taskIndex) const;
@@ -92,7 +94,7 @@ private:
     };
     void OnProgress(const TProgressInfo& info);
     void OnTerminate(const TTerminateInfo& info);
-    bool PrepareRow(const RunRow& row, class DestinationNamer& namer, QString& error);
+    bool PrepareRow(RunRow& row, class DestinationNamer& namer, QString& error);
 
     TFFmpegVCL& engine_;
     // The engine may go first when both belong to the same window.

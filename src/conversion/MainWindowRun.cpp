@@ -42,9 +42,14 @@ void MainWindowRun::Start()
     }
     main_.StopPreview();
 
-    checkedRows_ = files.CheckedRows();
+    checkedRows_.clear();
     std::vector<RunRow> rows;
-    for (int row : checkedRows_) rows.push_back({row, files.Record(row)});
+    for (int row : files.CheckedRows()) {
+        checkedRows_.push_back(files.Id(row));
+        rows.push_back({files.Id(row), *files.Record(row)});
+        // Marks of an earlier run are not this run's.
+        files.SetText(row, SourceFileList::kProgress, QString());
+    }
 
     const TGlobalObject* global = GlobalObject();
     if (!global) return;
@@ -52,14 +57,14 @@ void MainWindowRun::Start()
     run_ = std::make_unique<ConversionRun>(*main_.encoder, global->ConverterIniPath(), global->FormatIniPath(),
                                            dialogs_, &main_);
     if (!progress_) {
-        progress_ = new TfrmProgress(&main_, *main_.encoder, main_.ConvPreviewBitmap);
+        progress_ = new TfrmProgress(&main_, *main_.encoder, main_.ConvPreviewBitmap, dialogs_);
         progress_->mainPause = main_.btnPause;
         progress_->mainResume = main_.btnResume;
     }
     progress_->SaveSnapshots = SaveSnapshots;
     ConnectEvents();
 
-    if (run_->Prepare(rows) == 0) {
+    if (run_->Prepare(std::move(rows)) == 0) {
         main_.encoder->ClearTasks();
         return;
     }
@@ -76,7 +81,9 @@ void MainWindowRun::ConnectEvents()
 {
     SourceFileList& files = main_.Files();
     RunEvents& events = run_->events;
-    events.rowStatus = [&files](int row, const QString& text) { files.SetText(row, SourceFileList::kProgress, text); };
+    events.rowStatus = [&files](FileRowId id, const QString& text) {
+        files.SetText(files.RowOfId(id), SourceFileList::kProgress, text);
+    };
     events.progress = [this](const RunEvents::Progress& report) {
         progress_->progbarFile->setValue(int(std::clamp<int64_t>(report.percent, 0, 100)));
         progress_->lblTime->setText(report.currentTime);
@@ -102,5 +109,7 @@ void MainWindowRun::RunEnded()
                             static_cast<QWidget*>(main_.btnClear), static_cast<QWidget*>(main_.btnStart)})
         button->setEnabled(true);
     for (QPushButton* hidden : {main_.btnStop, main_.btnPause, main_.btnResume}) hidden->setEnabled(false);
+    // The outputs now exist: the next run's names step past them.
+    main_.RefreshDestinations();
     if (progress_->isVisible()) progress_->accept();
 }

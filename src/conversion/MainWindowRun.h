@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/FileListModel.h"
+
 #include <QImage>
 #include <QObject>
 
@@ -22,8 +24,8 @@ public:
     void Start();
     // Created at the first Start and kept for the next ones.
     TfrmProgress* ProgressWindow() const { return progress_; }
-    // The list positions of the rows of the last run, in task order.
-    const std::vector<int>& CheckedRows() const { return checkedRows_; }
+    // The ids of the rows of the last run, in task order.
+    const std::vector<FileRowId>& CheckedRows() const { return checkedRows_; }
     // What the progress window's snapshot button writes with; set by whoever
     // owns the snapshot rules.
     std::function<void(const QImage& full, const QImage& small)> SaveSnapshots;
@@ -36,5 +38,5 @@ private:
     Dialogs& dialogs_;
     std::unique_ptr<ConversionRun> run_;
     TfrmProgress* progress_ = nullptr;
-    std::vector<int> checkedRows_;
+    std::vector<FileRowId> checkedRows_;
 };

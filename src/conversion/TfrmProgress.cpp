@@ -2,6 +2,7 @@
 
 #include "conversion/ProgressText.h"
 #include "media/TFFmpegVCL.h"
+#include "platform/Dialogs.h"
 #include "platform/Themes.h"
 #include "shell/PictureBox.h"
 
@@ -24,8 +25,8 @@ const QColor kBoxColour(0xA6, 0xCA, 0xF0);
 
 } // namespace
 
-TfrmProgress::TfrmProgress(QWidget* mainWindow, TFFmpegVCL& engine, const QImage& picture)
-    : QDialog(mainWindow), engine_(engine), picture_(picture)
+TfrmProgress::TfrmProgress(QWidget* mainWindow, TFFmpegVCL& engine, const QImage& picture, Dialogs& dialogs)
+    : QDialog(mainWindow), engine_(engine), picture_(picture), dialogs_(dialogs)
 {
     setObjectName(QStringLiteral("frmProgress"));
     setWindowTitle(QStringLiteral("Progress"));
@@ -137,7 +138,18 @@ void TfrmProgress::btnResumeClick()
     SetPauseButtons(false);
 }
 
-void TfrmProgress::btnCancelClick() { reject(); }
+// The button says what it does; only the keys and the title bar ask.
+void TfrmProgress::btnCancelClick() { done(QDialog::Rejected); }
+
+void TfrmProgress::reject()
+{
+    // The end of the run closes the window through accept(), never here.
+    const auto answer = dialogs_.Ask(this, QStringLiteral("Cancel the conversion?"), QStringLiteral("Warning"),
+                                     MessageIcon::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    // The run may have ended while the question was open.
+    if (answer != QMessageBox::Yes || !isVisible()) return;
+    QDialog::reject();
+}
 
 void TfrmProgress::imgbtnSnapClick()
 {

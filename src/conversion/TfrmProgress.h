@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class Dialogs;
 class QCheckBox;
 class QLabel;
 class QProgressBar;
@@ -21,7 +22,8 @@ class TfrmProgress : public QDialog {
     Q_OBJECT
 public:
     // picture is read at every timer tick; it belongs to the main window.
-    TfrmProgress(QWidget* mainWindow, TFFmpegVCL& engine, const QImage& picture);
+    // dialogs asks before a stray key or the title bar ends a run.
+    TfrmProgress(QWidget* mainWindow, TFFmpegVCL& engine, const QImage& picture, Dialogs& dialogs);
     ~TfrmProgress() override;
 
     // Prepares the window for a run and shows it until the run is over.
@@ -58,10 +60,15 @@ protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
 
+public slots:
+    // Escape and the title bar's close button: asks first while converting.
+    void reject() override;
+
 private:
     void SetPauseButtons(bool paused);
 
     TFFmpegVCL& engine_;
     const QImage& picture_;
+    Dialogs& dialogs_;
     bool starting_ = false;
 };

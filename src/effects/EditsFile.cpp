@@ -20,7 +20,7 @@ constexpr int64_t kMinInt = std::numeric_limits<int32_t>::min();
 // Reads typed values of one section, remembering the first refusal.
 class SectionReader {
 public:
-    SectionReader(const IniFile& ini, QString section, QString& problem)
+    SectionReader(const IniDocument& ini, QString section, QString& problem)
         : ini_(ini), section_(std::move(section)), problem_(problem)
     {
     }
@@ -70,7 +70,7 @@ private:
     QString Text(const char* key) const
     {
         if (!Has(key)) return {};
-        const QString value = ini_.ReadString(section_, QLatin1String(key), QString());
+        const QString value = ini_.Read(section_, QLatin1String(key));
         return value.isNull() ? QStringLiteral("") : value;
     }
 
@@ -79,14 +79,14 @@ private:
         if (problem_.isEmpty()) problem_ = QStringLiteral("[%1] %2: %3").arg(section_, QLatin1String(key), why);
     }
 
-    const IniFile& ini_;
+    const IniDocument& ini_;
     QString section_;
     QString& problem_;
 };
 
-QString WatermarkSection(size_t index)
+QString WatermarkSection(const QString& prefix, size_t index)
 {
-    return QStringLiteral("watermark%1").arg(index);
+    return prefix + QStringLiteral("watermark%1").arg(index);
 }
 
 } // namespace
@@ -112,14 +112,12 @@ TWmRec NewWatermarkItem(int kind, int32_t endSeconds)
     return item;
 }
 
-QString ReadEditsFile(const QString& path, TlvFilesRecord& record, int32_t endSeconds)
+QString ReadEdits(const IniDocument& ini, const QString& prefix, TlvFilesRecord& record, int32_t endSeconds)
 {
-    if (!QFileInfo(path).isFile()) return QStringLiteral("%1: no such file").arg(path);
-    const IniFile ini(path);
     QString problem;
     TlvFilesRecord edited = record;
 
-    SectionReader file(ini, QStringLiteral("file"), problem);
+    SectionReader file(ini, prefix + QStringLiteral("file"), problem);
     file.Integer("TrimStart", edited.TrimStart, 0, std::numeric_limits<int64_t>::max());
     file.Integer("TrimLength", edited.TrimLength, 0, std::numeric_limits<int64_t>::max());
     file.Choice("ZoomMode", edited.ZoomMode,
@@ -134,8 +132,8 @@ QString ReadEditsFile(const QString& path, TlvFilesRecord& record, int32_t endSe
     file.Integer("Exposure", edited.Exposure, -255, 512);
 
     edited.WaterMarks.clear();
-    for (size_t i = 0; problem.isEmpty() && ini.SectionExists(WatermarkSection(i)); ++i) {
-        SectionReader items(ini, WatermarkSection(i), problem);
+    for (size_t i = 0; problem.isEmpty() && ini.SectionExists(WatermarkSection(prefix, i)); ++i) {
+        SectionReader items(ini, WatermarkSection(prefix, i), problem);
         int kind = TWmRec::kText;
         items.Integer("Kind", kind, 0, 1);
         TWmRec item = NewWatermarkItem(kind, endSeconds);
@@ -172,22 +170,27 @@ QString ReadEditsFile(const QString& path, TlvFilesRecord& record, int32_t endSe
         }
         edited.WaterMarks.push_back(item);
     }
-    if (!problem.isEmpty()) return QStringLiteral("%1: %2").arg(path, problem);
+    if (!problem.isEmpty()) return problem;
     record = std::move(edited);
     return {};
 }
 
-bool WriteEditsFile(const QString& path, const TlvFilesRecord& record)
+QString ReadEditsFile(const QString& path, TlvFilesRecord& record, int32_t endSeconds)
 {
-    IniFile ini(path);
-    bool ok = true;
+    if (!QFileInfo(path).isFile()) return QStringLiteral("%1: no such file").arg(path);
+    const QString problem = ReadEdits(IniDocument(path), QString(), record, endSeconds);
+    return problem.isEmpty() ? problem : QStringLiteral("%1: %2").arg(path, problem);
+}
+
+void WriteEdits(IniDocument& ini, const QString& prefix, const TlvFilesRecord& record)
+{
     const auto put = [&](const QString& section, const char* key, const QString& value) {
-        ok = ini.WriteString(section, QLatin1String(key), value) && ok;
+        ini.Write(section, QLatin1String(key), value);
     };
     const auto number = [&](const QString& section, const char* key, qint64 value) {
         put(section, key, QString::number(value));
     };
-    const QString file = QStringLiteral("file");
+    const QString file = prefix + QStringLiteral("file");
     number(file, "TrimStart", record.TrimStart);
     number(file, "TrimLength", record.TrimLength);
     put(file, "ZoomMode", record.ZoomMode);
@@ -200,11 +203,11 @@ bool WriteEditsFile(const QString& path, const TlvFilesRecord& record)
     number(file, "Saturation", record.Saturation);
     number(file, "Exposure", record.Exposure);
     // Sections beyond the list would be read back as items.
-    for (size_t i = record.WaterMarks.size(); ini.SectionExists(WatermarkSection(i)); ++i)
-        ok = ini.EraseSection(WatermarkSection(i)) && ok;
+    for (size_t i = record.WaterMarks.size(); ini.SectionExists(WatermarkSection(prefix, i)); ++i)
+        ini.EraseSection(WatermarkSection(prefix, i));
     for (size_t i = 0; i < record.WaterMarks.size(); ++i) {
         const TWmRec& item = record.WaterMarks[i];
-        const QString section = WatermarkSection(i);
+        const QString section = WatermarkSection(prefix, i);
         number(section, "Kind", item.Kind);
         put(section, "Text", item.Text);
         number(section, "TextLeft", item.TextLeft);
@@ -227,5 +230,11 @@ bool WriteEditsFile(const QString& path, const TlvFilesRecord& record)
         number(section, "FontStyle", FontStyleOf(item.Font));
         number(section, "FontColor", ColorToBgrValue(item.FontColor));
     }
-    return ok;
+}
+
+bool WriteEditsFile(const QString& path, const TlvFilesRecord& record)
+{
+    IniDocument ini(path);
+    WriteEdits(ini, QString(), record);
+    return ini.Save(path);
 }

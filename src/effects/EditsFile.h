@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class IniDocument;
 struct TlvFilesRecord;
 struct TWmRec;
 
@@ -26,3 +27,9 @@ QString DefaultFontFamily();
 QString ReadEditsFile(const QString& path, TlvFilesRecord& record, int32_t endSeconds);
 // Writes every value of the record's edits; false when the file cannot be written.
 bool WriteEditsFile(const QString& path, const TlvFilesRecord& record);
+
+// The same sections inside a larger document, each name led by prefix
+// ("row3." gives "row3.file", "row3.watermark0", ...). Reading returns the
+// refusal without a file name.
+QString ReadEdits(const IniDocument& ini, const QString& prefix, TlvFilesRecord& record, int32_t endSeconds);
+void WriteEdits(IniDocument& ini, const QString& prefix, const TlvFilesRecord& record);

@@ -29,6 +29,11 @@ void MainWindowWaterMark::WaterMark1Click()
     TlvFilesRecord* record = files.Record(files.SelectedRow());
     if (!record) return;
     window_ = new TfrmWaterMark(&main_, *record, dialogs_);
+    // Ok writes into the record; the list keeps what the window leaves there.
+    connect(window_, &QDialog::finished, this, [this, id = files.Id(files.SelectedRow())] {
+        SourceFileList& list = main_.Files();
+        list.RecordEdited(list.RowOfId(id));
+    });
     window_->setWindowModality(Qt::ApplicationModal);
     window_->show();
 }

@@ -160,6 +160,9 @@ void TFFmpegVCL::ClearTasks()
     CheckIdle("ClearTasks");
     JoinWorker();
     tasks_.clear();
+    // Events of the tasks still queued (a stopped run's last reports) now
+    // belong to no task: a new run prepared from here must not receive them.
+    control_.reset();
 }
 
 void TFFmpegVCL::RemoveTask(int taskIndex)
@@ -217,12 +220,21 @@ void TFFmpegVCL::StopConversion(bool wait)
     paused_ = false;
 }
 
-void TFFmpegVCL::Deliver(std::function<void()> event)
+void TFFmpegVCL::Deliver(const std::shared_ptr<TaskControl>& control, std::function<void()> event)
 {
-    if (TriggerEventInMainThread)
-        QMetaObject::invokeMethod(this, std::move(event), Qt::QueuedConnection);
-    else
+    if (!TriggerEventInMainThread) {
         event();
+        return;
+    }
+    // A run stopped and started again at once leaves events of the old run in
+    // the queue; handed to the new run's handlers they would end it. Clearing
+    // the tasks or starting a new run disowns them.
+    QMetaObject::invokeMethod(
+        this,
+        [this, control, event = std::move(event)] {
+            if (control_ == control) event();
+        },
+        Qt::QueuedConnection);
 }
 
 void TFFmpegVCL::RunAll(std::vector<std::shared_ptr<Task>> tasks, std::shared_ptr<TaskControl> control,
@@ -246,23 +258,23 @@ void TFFmpegVCL::RunAll(std::vector<std::shared_ptr<Task>> tasks, std::shared_pt
             cb.progressIntervalMs = interval;
             cb.wantPreview = wantPreview;
             cb.threadStart = [priority] { ApplyPriority(priority); };
-            cb.progress = [this](const TProgressInfo& info) {
-                Deliver([this, info] {
+            cb.progress = [this, control](const TProgressInfo& info) {
+                Deliver(control, [this, info] {
                     if (OnProgress) OnProgress(this, &info);
                     emit progress(info);
                 });
             };
-            cb.preview = [this, i](std::shared_ptr<const Bitmap24> bitmap, int64_t pts) {
+            cb.preview = [this, i, control](std::shared_ptr<const Bitmap24> bitmap, int64_t pts) {
                 TPreviewInfo info{int32_t(i), std::move(bitmap), pts};
-                Deliver([this, info] {
+                Deliver(control, [this, info] {
                     if (OnPreviewBitmap) OnPreviewBitmap(this, info);
                     emit previewBitmap(info);
                 });
             };
-            cb.log = [this](const std::string& line) {
+            cb.log = [this, control](const std::string& line) {
                 const QString text = QString::fromStdString(line);
                 qWarning().noquote() << text;
-                Deliver([this, text] {
+                Deliver(control, [this, text] {
                     if (OnLog) OnLog(this, text);
                     emit logMessage(text);
                 });
@@ -278,7 +290,7 @@ void TFFmpegVCL::RunAll(std::vector<std::shared_ptr<Task>> tasks, std::shared_pt
             done.Exception = result.exception;
             done.ExceptionMsg = QString::fromStdString(result.message);
         }
-        Deliver([this, done] {
+        Deliver(control, [this, done] {
             if (OnTerminate) OnTerminate(this, done);
             emit terminated(done);
         });
@@ -288,7 +300,7 @@ void TFFmpegVCL::RunAll(std::vector<std::shared_ptr<Task>> tasks, std::shared_pt
     TTerminateInfo all;
     all.TaskIndex = -1;
     all.Finished = !control->StopRequested();
-    Deliver([this, all] {
+    Deliver(control, [this, all] {
         JoinWorker();
         if (OnTerminate) OnTerminate(this, all);
         emit terminated(all);

@@ -80,7 +80,9 @@ private:
         std::function<void(TFFmpegVCL*, PHookInfo)> hook;
     };
     void RunAll(std::vector<std::shared_ptr<Task>> tasks, std::shared_ptr<TaskControl> control, RunSettings settings);
-    void Deliver(std::function<void()> event);
+    // Runs event on the owner's thread; an event of a run that a newer run
+    // has replaced is dropped.
+    void Deliver(const std::shared_ptr<TaskControl>& control, std::function<void()> event);
     void JoinWorker();
 
     std::vector<std::shared_ptr<Task>> tasks_;

@@ -43,7 +43,7 @@ void Load(const QString& path, const QByteArray* memory, LoadedIni& loaded)
     if (loaded.ini.LoadData(bytes.constData(), size_t(bytes.size())) < 0) loaded.ini.Reset();
 }
 
-bool Save(const QString& path, QByteArray* memory, LoadedIni& loaded)
+bool Save(const QString& path, QByteArray* memory, const LoadedIni& loaded)
 {
     std::string text;
     if (loaded.ini.Save(text, false) < 0) return false;
@@ -136,14 +136,19 @@ QStringList IniFile::ReadSection(const QString& section) const
     return names;
 }
 
+// A line break inside a value would split it into a second key on reading.
+static QString FlatValue(const QString& value)
+{
+    QString flat = value;
+    return flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
 bool IniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
     LoadedIni loaded;
     Load(path_, memory_.get(), loaded);
-    // A line break inside a value would split it into a second key on reading.
-    QString flat = value;
-    flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    if (loaded.ini.SetValue(Utf8(section).c_str(), Utf8(key).c_str(), Utf8(flat).c_str()) < 0) return false;
+    if (loaded.ini.SetValue(Utf8(section).c_str(), Utf8(key).c_str(), Utf8(FlatValue(value)).c_str()) < 0)
+        return false;
     return Save(path_, memory_.get(), loaded);
 }
 
@@ -174,3 +179,44 @@ bool IniFile::EraseSection(const QString& section)
     if (!loaded.ini.Delete(Utf8(section).c_str(), nullptr)) return true;
     return Save(path_, memory_.get(), loaded);
 }
+
+struct IniDocument::Data {
+    LoadedIni loaded;
+};
+
+IniDocument::IniDocument() : data_(std::make_unique<Data>())
+{
+    data_->loaded.ini.SetSpaces(false);
+    data_->loaded.ini.SetUnicode(false);
+}
+
+IniDocument::IniDocument(const QString& path) : data_(std::make_unique<Data>()) { Load(path, nullptr, data_->loaded); }
+
+IniDocument::~IniDocument() = default;
+IniDocument::IniDocument(IniDocument&&) noexcept = default;
+IniDocument& IniDocument::operator=(IniDocument&&) noexcept = default;
+
+QString IniDocument::Read(const QString& section, const QString& key) const
+{
+    const char* value = data_->loaded.ini.GetValue(Utf8(section).c_str(), Utf8(key).c_str(), nullptr);
+    return value ? QString::fromUtf8(value) : QString();
+}
+
+bool IniDocument::ValueExists(const QString& section, const QString& key) const
+{
+    return data_->loaded.ini.GetValue(Utf8(section).c_str(), Utf8(key).c_str(), nullptr) != nullptr;
+}
+
+bool IniDocument::SectionExists(const QString& section) const
+{
+    return data_->loaded.ini.GetSection(Utf8(section).c_str()) != nullptr;
+}
+
+void IniDocument::Write(const QString& section, const QString& key, const QString& value)
+{
+    data_->loaded.ini.SetValue(Utf8(section).c_str(), Utf8(key).c_str(), Utf8(FlatValue(value)).c_str());
+}
+
+void IniDocument::EraseSection(const QString& section) { data_->loaded.ini.Delete(Utf8(section).c_str(), nullptr); }
+
+bool IniDocument::Save(const QString& path) const { return ::Save(path, nullptr, data_->loaded); }

@@ -43,6 +43,32 @@ private:
     std::shared_ptr<QByteArray> memory_;
 };
 
+// A whole INI file held in memory: read once, changed in place, written back
+// atomically in one go. For files with many keys that are read or replaced
+// together, where a file access per key would be wasteful.
+class IniDocument {
+public:
+    IniDocument();
+    // Loads the file; a missing or unreadable file gives an empty document.
+    explicit IniDocument(const QString& path);
+    ~IniDocument();
+    IniDocument(IniDocument&&) noexcept;
+    IniDocument& operator=(IniDocument&&) noexcept;
+
+    // A null string when the key is missing.
+    QString Read(const QString& section, const QString& key) const;
+    bool ValueExists(const QString& section, const QString& key) const;
+    bool SectionExists(const QString& section) const;
+    void Write(const QString& section, const QString& key, const QString& value);
+    void EraseSection(const QString& section);
+    // Replaces the file at path, creating its folder when needed.
+    bool Save(const QString& path) const;
+
+private:
+    struct Data;
+    std::unique_ptr<Data> data_;
+};
+
 // Integer text as an INI reader accepts it: optional blanks, an optional sign,
 // decimal digits, optional trailing blanks, and nothing else.
 bool ParseIniInteger(const QString& text, int& value);

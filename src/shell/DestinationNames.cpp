@@ -49,3 +49,11 @@ QString DestinationName(const QString& sourcePath, const QString& suffix, Conver
     DestinationNamer namer;
     return namer.Name(sourcePath, suffix, settings, dialogs, parent);
 }
+
+QStringList PlannedDestinations(const QStringList& sources, const QString& suffix, const QString& folder)
+{
+    DestinationNamer namer;
+    QStringList names;
+    for (const QString& source : sources) names << namer.NameInFolder(source, suffix, folder);
+    return names;
+}

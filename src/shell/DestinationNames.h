@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 class ConverterSettings;
 class Dialogs;
@@ -33,3 +34,7 @@ private:
 // One-off destination name, checked only against files that exist now.
 QString DestinationName(const QString& sourcePath, const QString& suffix, ConverterSettings& settings,
                         Dialogs& dialogs, QWidget* parent = nullptr);
+
+// The destination each source would get from one run over them in this
+// order, into folder; nothing is created and nobody is asked.
+QStringList PlannedDestinations(const QStringList& sources, const QString& suffix, const QString& folder);

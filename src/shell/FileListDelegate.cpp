@@ -78,8 +78,10 @@ void FileListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const Qt::Alignment horizontal =
         Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
     painter->setFont(option.font);
-    // Every row colour is light, whatever the theme.
-    painter->setPen(Qt::black);
+    // Every row colour is light, whatever the theme; a row set apart (its
+    // source is missing) brings its own text colour.
+    const QVariant foreground = index.data(Qt::ForegroundRole);
+    painter->setPen(foreground.canConvert<QBrush>() ? foreground.value<QBrush>().color() : QColor(Qt::black));
     painter->drawText(textArea, int(horizontal ? horizontal : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine,
                       option.fontMetrics.elidedText(text, Qt::ElideRight, textArea.width()));
 

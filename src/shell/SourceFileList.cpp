@@ -1,7 +1,20 @@
 #include "shell/SourceFileList.h"
 
+#include <algorithm>
+
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTreeWidget>
+
+namespace {
+
+const QColor kMissingText(0x80, 0x80, 0x80);
+
+QString FileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
+
+} // namespace
 
 SourceFileList::SourceFileList(QTreeWidget* view) : view_(view)
 {
@@ -12,43 +25,68 @@ SourceFileList::SourceFileList(QTreeWidget* view) : view_(view)
     view_->setUniformRowHeights(true);
     view_->header()->setSectionsClickable(false);
     view_->header()->setSectionsMovable(false);
+    // A click on a check box changes the item; the model follows it.
+    QObject::connect(view_, &QTreeWidget::itemChanged, view_,
+                     [this](QTreeWidgetItem* item, int column) { ItemChanged(item, column); });
 }
 
-SourceFileList::~SourceFileList() = default;
-
-bool SourceFileList::ContainsSource(const QString& path) const
+SourceFileList::~SourceFileList()
 {
-    for (int row = 0; row < RowCount(); ++row)
-        if (Caption(row) == path) return true;
-    return false;
+    QObject::disconnect(view_, &QTreeWidget::itemChanged, view_, nullptr);
+}
+
+QTreeWidgetItem* SourceFileList::MakeItem(const FileRow& row) const
+{
+    const TlvFilesRecord& record = *row.record;
+    auto* item = new QTreeWidgetItem;
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setText(kSource, FileNameOf(record.SourceFile));
+    item->setToolTip(kSource, record.SourceFile);
+    const QString length = QString::number(record.DurationSeconds);
+    item->setText(kLength, length);
+    item->setText(kTrimmedLength, row.trimmedLength.isEmpty() ? length : row.trimmedLength);
+    item->setText(kDestination, FileNameOf(record.DestFile));
+    item->setToolTip(kDestination, record.DestFile);
+    item->setCheckState(kSource, row.checked ? Qt::Checked : Qt::Unchecked);
+    if (row.missing) {
+        item->setText(kProgress, QStringLiteral("Missing"));
+        item->setToolTip(kProgress, QStringLiteral("The source file is no longer there: ") + record.SourceFile);
+        for (int column = 0; column < kColumnCount; ++column) item->setForeground(column, kMissingText);
+    }
+    return item;
 }
 
 int SourceFileList::AppendRow(std::unique_ptr<TlvFilesRecord> record)
 {
     const bool first = IsEmpty();
-    auto* item = new QTreeWidgetItem;
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    item->setText(kSource, record->SourceFile);
-    item->setToolTip(kSource, record->SourceFile);
-    const QString length = QString::number(record->DurationSeconds);
-    item->setText(kLength, length);
-    item->setText(kTrimmedLength, length);
-    const qsizetype slash = record->DestFile.lastIndexOf(QLatin1Char('/'));
-    item->setText(kDestination, record->DestFile.mid(slash + 1));
-    item->setText(kProgress, QString());
-    item->setCheckState(kSource, Qt::Checked);
-    records_.push_back(std::move(record));
-    view_->addTopLevelItem(item);
+    const int row = model_.Append(std::move(record));
+    syncing_ = true;
+    view_->addTopLevelItem(MakeItem(model_.Row(row)));
+    syncing_ = false;
     if (first) ShowColumns();
-    return RowCount() - 1;
+    RowsChanged();
+    return row;
 }
 
-TlvFilesRecord* SourceFileList::Record(int row) const
+void SourceFileList::RestoreRows(std::vector<FileRow> rows)
 {
-    return row >= 0 && row < RowCount() ? records_[size_t(row)].get() : nullptr;
+    for (FileRow& row : rows)
+        if (row.record) row.missing = !QFileInfo(row.record->SourceFile).isFile();
+    syncing_ = true;
+    view_->clear();
+    model_.Restore(std::move(rows));
+    for (int row = 0; row < RowCount(); ++row) view_->addTopLevelItem(MakeItem(model_.Row(row)));
+    syncing_ = false;
+    if (IsEmpty()) HideColumns();
+    else ShowColumns();
+    RowsChanged();
 }
 
-QString SourceFileList::Caption(int row) const { return Text(row, kSource); }
+QString SourceFileList::Caption(int row) const
+{
+    const TlvFilesRecord* record = Record(row);
+    return record ? record->SourceFile : QString();
+}
 
 QString SourceFileList::Text(int row, Column column) const
 {
@@ -58,43 +96,58 @@ QString SourceFileList::Text(int row, Column column) const
 
 void SourceFileList::SetText(int row, Column column, const QString& text)
 {
-    if (QTreeWidgetItem* item = view_->topLevelItem(row)) item->setText(column, text);
+    QTreeWidgetItem* item = view_->topLevelItem(row);
+    if (!item) return;
+    syncing_ = true;
+    item->setText(column, text);
+    if (column == kDestination) {
+        item->setToolTip(kDestination, Record(row)->DestFile);
+    } else if (column == kTrimmedLength) {
+        model_.SetTrimmedLength(row, text);
+    }
+    syncing_ = false;
 }
 
-bool SourceFileList::IsChecked(int row) const
+void SourceFileList::RecordEdited(int row) { model_.Edited(row); }
+
+void SourceFileList::SetItemChecked(int row, bool checked)
 {
-    const QTreeWidgetItem* item = view_->topLevelItem(row);
-    return item && item->checkState(kSource) == Qt::Checked;
+    if (QTreeWidgetItem* item = view_->topLevelItem(row)) {
+        syncing_ = true;
+        item->setCheckState(kSource, checked ? Qt::Checked : Qt::Unchecked);
+        syncing_ = false;
+    }
 }
 
 void SourceFileList::SetChecked(int row, bool checked)
 {
-    if (QTreeWidgetItem* item = view_->topLevelItem(row))
-        item->setCheckState(kSource, checked ? Qt::Checked : Qt::Unchecked);
+    if (!model_.SetChecked(row, checked)) return;
+    SetItemChecked(row, checked);
+    RowsChanged();
 }
 
-int SourceFileList::CheckedCount() const { return int(CheckedRows().size()); }
-
-std::vector<int> SourceFileList::CheckedRows() const
+void SourceFileList::ItemChanged(QTreeWidgetItem* item, int column)
 {
-    std::vector<int> rows;
-    for (int row = 0; row < RowCount(); ++row)
-        if (IsChecked(row)) rows.push_back(row);
-    return rows;
+    if (syncing_ || column != kSource) return;
+    const int row = view_->indexOfTopLevelItem(item);
+    if (model_.SetChecked(row, item->checkState(kSource) == Qt::Checked)) RowsChanged();
 }
 
 void SourceFileList::CheckAll()
 {
+    FileListModel::Batch batch(model_);
     for (int row = 0; row < RowCount(); ++row) SetChecked(row, true);
 }
 
 void SourceFileList::UncheckAll()
 {
+    FileListModel::Batch batch(model_);
     for (int row = 0; row < RowCount(); ++row) SetChecked(row, false);
 }
 
 void SourceFileList::ReverseCheck()
 {
+    FileListModel::Batch batch(model_);
     for (int row = 0; row < RowCount(); ++row) SetChecked(row, !IsChecked(row));
 }
 
@@ -116,32 +169,48 @@ bool SourceFileList::RemoveSelected()
 {
     const int row = SelectedRow();
     if (row < 0) return false;
+    syncing_ = true;
     delete view_->takeTopLevelItem(row);
-    records_.erase(records_.begin() + row);
+    syncing_ = false;
+    model_.Remove(row);
     if (IsEmpty()) {
         HideColumns();
     } else {
         SelectRow(row < RowCount() ? row : RowCount() - 1);
     }
     view_->viewport()->update();
+    RowsChanged();
     return true;
 }
 
 void SourceFileList::Clear()
 {
     if (IsEmpty()) return;
+    syncing_ = true;
     view_->clear();
-    records_.clear();
+    syncing_ = false;
+    model_.Clear();
     HideColumns();
+    RowsChanged();
+}
+
+void SourceFileList::RowsChanged()
+{
+    if (OnRowsChanged) OnRowsChanged();
 }
 
 void SourceFileList::ShowColumns()
 {
+    const QStringList captions = {QStringLiteral("Source"), QStringLiteral("Length"), QStringLiteral("Trimmed Length"),
+                                  QStringLiteral("Destination File"), QStringLiteral("Progress")};
     view_->setColumnCount(kColumnCount);
-    view_->setHeaderLabels({QStringLiteral("Source"), QStringLiteral("Length"), QStringLiteral("Trimmed Length"),
-                            QStringLiteral("Destination File"), QStringLiteral("Progress")});
+    view_->setHeaderLabels(captions);
+    // The classic widths, widened where a caption would not fit in its column.
     const int widths[kColumnCount] = {140, 65, 90, 120, 60};
-    for (int i = 0; i < kColumnCount; ++i) view_->setColumnWidth(i, widths[i]);
+    const QFontMetrics metrics(view_->header()->font());
+    const int margins = 2 * view_->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view_->header()) + 4;
+    for (int i = 0; i < kColumnCount; ++i)
+        view_->setColumnWidth(i, std::max(widths[i], metrics.horizontalAdvance(captions[i]) + margins));
     view_->setHeaderHidden(false);
 }
 

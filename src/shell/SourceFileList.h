@@ -1,16 +1,20 @@
 #pragma once
 
+#include "shell/FileListModel.h"
 #include "shell/TlvFilesRecord.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QTreeWidget;
+class QTreeWidgetItem;
 
-// The rows of the source file list and the record behind each. A row is
-// known by its position; records follow their rows through removals.
+// The source file list on screen: the rows of a FileListModel shown in a tree
+// widget, one item per row in the same order. Changes made here go to the
+// model (and so to its store) and to the view together.
 class SourceFileList {
 public:
     enum Column { kSource, kLength, kTrimmedLength, kDestination, kProgress, kColumnCount };
@@ -21,23 +25,36 @@ public:
     SourceFileList& operator=(const SourceFileList&) = delete;
 
     QTreeWidget* View() const { return view_; }
-    int RowCount() const { return int(records_.size()); }
-    bool IsEmpty() const { return records_.empty(); }
-    // Exact, case-sensitive comparison with every row's caption.
-    bool ContainsSource(const QString& path) const;
+    FileListModel& Model() { return model_; }
+    const FileListModel& Model() const { return model_; }
+    int RowCount() const { return model_.Count(); }
+    bool IsEmpty() const { return model_.IsEmpty(); }
+    // Exact, case-sensitive comparison with every row's source path.
+    bool ContainsSource(const QString& path) const { return model_.ContainsSource(path); }
 
     // Appends a checked row for the record; the first row brings the columns
     // back. Returns the row's position.
     int AppendRow(std::unique_ptr<TlvFilesRecord> record);
-    TlvFilesRecord* Record(int row) const;
+    // Shows rows read back from a store in place of the current ones; a row
+    // whose source is gone is kept, greyed and marked "Missing".
+    void RestoreRows(std::vector<FileRow> rows);
+    TlvFilesRecord* Record(int row) const { return model_.Record(row); }
+    FileRowId Id(int row) const { return model_.IdAt(row); }
+    int RowOfId(FileRowId id) const { return model_.IndexOf(id); }
+    // The full source path (the "Source" column shows its file name only).
     QString Caption(int row) const;
     QString Text(int row, Column column) const;
     void SetText(int row, Column column, const QString& text);
+    // An editor changed the row's record; the change is stored.
+    void RecordEdited(int row);
+    bool IsMissing(int row) const { return row >= 0 && row < RowCount() && model_.Row(row).missing; }
+    // True when the row carries trim, crop, effect or watermark edits.
+    bool HasEdits(int row) const { return Record(row) && Record(row)->HasEdits(); }
 
-    bool IsChecked(int row) const;
+    bool IsChecked(int row) const { return row >= 0 && row < RowCount() && model_.Row(row).checked; }
     void SetChecked(int row, bool checked);
-    int CheckedCount() const;
-    std::vector<int> CheckedRows() const;
+    int CheckedCount() const { return int(CheckedRows().size()); }
+    std::vector<int> CheckedRows() const { return model_.CheckedIndexes(); }
     void CheckAll();
     void UncheckAll();
     void ReverseCheck();
@@ -56,7 +73,18 @@ public:
     void ShowColumns();
     void HideColumns();
 
+    // Called after rows come or go or change their check: what depends on
+    // the set of rows (the destination names) follows.
+    std::function<void()> OnRowsChanged;
+
 private:
+    QTreeWidgetItem* MakeItem(const FileRow& row) const;
+    void SetItemChecked(int row, bool checked);
+    void ItemChanged(QTreeWidgetItem* item, int column);
+    void RowsChanged();
+
     QTreeWidget* view_;
-    std::vector<std::unique_ptr<TlvFilesRecord>> records_;
+    FileListModel model_;
+    // Set while this class changes the view itself.
+    bool syncing_ = false;
 };

@@ -216,6 +216,7 @@ void TfrmMain::BuildFileListAndPreview(QWidget* central)
     lvFiles->setItemDelegate(new FileListDelegate(lvFiles));
     lvFiles->setContextMenuPolicy(Qt::CustomContextMenu);
     files_ = std::make_unique<SourceFileList>(lvFiles);
+    files_->OnRowsChanged = [this] { RowsChanged(); };
     BuildPopupMenu();
     connect(lvFiles, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupFileMenu(lvFiles->viewport()->mapToGlobal(pos)); });
@@ -292,6 +293,8 @@ void TfrmMain::BuildOutputArea(QWidget* central)
     connect(btnBrows, &QPushButton::clicked, this, &TfrmMain::btnBrowsClick);
     connect(btnOpen, &QPushButton::clicked, this, &TfrmMain::btnOpenClick);
     connect(edDirectory, &QLineEdit::textChanged, this, &TfrmMain::edDirectoryChange);
+    // Whatever picks the format puts its name here after storing its code.
+    connect(edt1, &QLineEdit::textChanged, this, &TfrmMain::RefreshDestinations);
 
     btnStartLarge = new QPushButton(QStringLiteral("&Start"), central);
     btnStartLarge->setObjectName(QStringLiteral("btnStartLarge"));
@@ -448,7 +451,11 @@ void TfrmMain::btnOpenClick()
     OpenOutputFolder(settings, edDirectory->text());
 }
 
-void TfrmMain::edDirectoryChange() { Settings().SetOutPutDir(edDirectory->text()); }
+void TfrmMain::edDirectoryChange()
+{
+    Settings().SetOutPutDir(edDirectory->text());
+    RefreshDestinations();
+}
 
 void TfrmMain::CheckSkinEntry(int index)
 {
@@ -517,9 +524,7 @@ void TfrmMain::btnAddClick()
     encoder->ClearTasks();
     ConverterSettings settings = Settings();
     const QString section = FormatSectionName(settings.FormatCode());
-    IniFile formatIni(GlobalObject() ? GlobalObject()->FormatIniPath() : kFormatIniName);
-    addBatches_.push_back({formatIni.ReadString(section, QStringLiteral("FileExt"), QStringLiteral("mp4")),
-                           settings.ini().ReadString(section, QStringLiteral("parazoom"), QStringLiteral("lbox"))});
+    addBatches_.push_back({settings.ini().ReadString(section, QStringLiteral("parazoom"), QStringLiteral("lbox"))});
     QStringList files;
     for (const QString& path : picked) files << (QFileInfo(path).isDir() ? QString() : path);
     prober_->Probe(files);
@@ -529,11 +534,9 @@ void TfrmMain::FileProbed(int selectionIndex, const QString& path, bool usable, 
 {
     if (addBatches_.empty() || !usable || path.isEmpty() || files_->ContainsSource(path)) return;
     const AddBatch& batch = addBatches_.front();
-    ConverterSettings settings = Settings();
     auto record = std::make_unique<TlvFilesRecord>();
     record->SelectionIndex = selectionIndex;
     record->SourceFile = path;
-    record->DestFile = DestinationName(path, QStringLiteral("_ipod.") + batch.fileExt, settings, AppDialogs(), this);
     record->DurationSeconds = durationUs > 0 ? int32_t(durationUs / 1000000) : 0;
     record->ZoomMode = batch.zoomMode;
     btnStart->setEnabled(true);
@@ -550,8 +553,20 @@ void TfrmMain::AddBatchDone()
     emit filesAdded();
 }
 
+bool TfrmMain::Confirm(const QString& question)
+{
+    return AppDialogs().Ask(this, question, QStringLiteral("Warning"), MessageIcon::Question,
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
 void TfrmMain::btnRemoveClick()
 {
+    const int row = files_->SelectedRow();
+    if (row < 0) return;
+    if (files_->HasEdits(row) &&
+        !Confirm(QStringLiteral("\"%1\" has trim, crop or effect settings. Remove it from the list?")
+                     .arg(QFileInfo(files_->Caption(row)).fileName())))
+        return;
     if (!files_->RemoveSelected()) return;
     if (files_->IsEmpty()) StopPreview();
 }
@@ -559,6 +574,7 @@ void TfrmMain::btnRemoveClick()
 void TfrmMain::btnClearClick()
 {
     if (files_->IsEmpty()) return;
+    if (!Confirm(QStringLiteral("Remove all files and their settings from the list?"))) return;
     encoder->ClearTasks();
     files_->Clear();
     StopPreview();
@@ -595,3 +611,32 @@ void TfrmMain::mnuUncheckAllClick() { files_->UncheckAll(); }
 void TfrmMain::mnuReverseCheckClick() { files_->ReverseCheck(); }
 void TfrmMain::mnuCheckClick() { files_->SetChecked(files_->SelectedRow(), true); }
 void TfrmMain::mnuUncheckClick() { files_->SetChecked(files_->SelectedRow(), false); }
+
+void TfrmMain::RowsChanged()
+{
+    // Rows read back at start-up can be converted as well as added ones.
+    if (!files_->IsEmpty()) {
+        for (QToolButton* button : {btnStart, btnClear, btnRemove}) button->setEnabled(true);
+    }
+    RefreshDestinations();
+}
+
+void TfrmMain::RefreshDestinations()
+{
+    if (!files_ || files_->IsEmpty()) return;
+    ConverterSettings settings = Settings();
+    const IniFile formatIni(GlobalObject() ? GlobalObject()->FormatIniPath() : kFormatIniName);
+    const QString extension =
+        QLatin1Char('.') +
+        formatIni.ReadString(FormatSectionName(settings.FormatCode()), QStringLiteral("FileExt"), QStringLiteral("mp4"));
+    std::vector<int> order = files_->CheckedRows();
+    for (int row = 0; row < files_->RowCount(); ++row)
+        if (!files_->IsChecked(row)) order.push_back(row);
+    QStringList sources;
+    for (int row : order) sources << files_->Caption(row);
+    const QStringList names = PlannedDestinations(sources, extension, settings.OutPutDir());
+    for (size_t i = 0; i < order.size(); ++i) {
+        files_->Record(order[i])->DestFile = names[qsizetype(i)];
+        files_->SetText(order[i], SourceFileList::kDestination, QFileInfo(names[qsizetype(i)]).fileName());
+    }
+}

@@ -56,6 +56,10 @@ public:
     void trcVolumeRelease();
     void ckMuteClick();
 
+    // Shows in "Destination File" the names a run would now give the rows:
+    // checked rows first, in list order, with the current format's extension.
+    void RefreshDestinations();
+
     // Stops the preview player before a run, a tool or a clearing of the list.
     void StopPreview();
     // What StopPreview does; set by whoever runs the preview player.
@@ -181,6 +185,9 @@ private:
     void UpdatePopupMenu();
     void FileProbed(int selectionIndex, const QString& path, bool usable, qint64 durationUs);
     void AddBatchDone();
+    void RowsChanged();
+    // Yes / No with No as the default: a stray Enter keeps the list.
+    bool Confirm(const QString& question);
     void CheckSkinEntry(int index);
     // The toolbar and preview pictures in the colours of the current theme.
     void ApplyThemeIcons();
@@ -194,7 +201,6 @@ private:
     SourceProber* prober_;
     // What each pending Add read when its files were picked.
     struct AddBatch {
-        QString fileExt;
         QString zoomMode;
     };
     std::deque<AddBatch> addBatches_;

@@ -36,6 +36,13 @@ struct TlvFilesRecord {
     bool ProcessText = false;
     bool ProcessImage = false;
 
+    // True when an editor left something a user would not want to lose.
+    bool HasEdits() const
+    {
+        return TrimStart != 0 || TrimLength != 0 || HasCrop() || MarginUp != 0 || MarginLeft != 0 ||
+               MarginDown != 0 || MarginRight != 0 || !WaterMarks.empty() || Brightness != 255 || Contrast != 0 ||
+               Saturation != 255 || Exposure != 0;
+    }
     bool HasCrop() const { return CropTop > 0 || CropLeft > 0 || CropBottom > 0 || CropRight > 0; }
     // True when converting this file must pass every frame through the hook
     // that draws effects and watermarks. Any item with something to draw

@@ -457,6 +457,7 @@ void TfrmCrop::btnOkClick()
         record->CropLeft = crop.Left;
         record->CropRight = crop.Right;
         record->ZoomMode = ZoomModeOf(lstZoom->currentRow(), record->ZoomMode);
+        files_.RecordEdited(row_);
     }
     accept();
 }

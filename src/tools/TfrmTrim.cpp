@@ -276,6 +276,7 @@ void TfrmTrim::btnOkClick()
         record->TrimStart = choice.TrimStart;
         record->TrimLength = choice.TrimLength;
         if (choice.TrimmedLengthText) files_.SetText(row_, SourceFileList::kTrimmedLength, *choice.TrimmedLengthText);
+        files_.RecordEdited(row_);
     }
     accept();
 }

@@ -73,7 +73,7 @@ TEST_P(AllFormats, DefaultProfileGivesAPlayableFile)
 
     TlvFilesRecord record;
     record.SourceFile = ClipPath("flv1_mp3.flv");
-    ASSERT_EQ(run.Prepare({RunRow{0, &record}}), 1);
+    ASSERT_EQ(run.Prepare({RunRow{0, record}}), 1);
     engine.StartTask(1);
     QElapsedTimer clock;
     clock.start();

@@ -110,7 +110,7 @@ protected:
 
     QString Convert(TlvFilesRecord& record)
     {
-        if (run->Prepare({{0, &record}}) != 1) return {};
+        if (run->Prepare({{0, record}}) != 1) return {};
         engine.StartTask(1);
         QElapsedTimer clock;
         clock.start();

@@ -76,9 +76,9 @@ TEST_F(RunFixture, CheckedRowsBecomeTasksInListOrder)
 {
     const QString clip = ClipPath("flv1_mp3.flv");
     // Rows 0 and 2 are checked; row 1 is not and never reaches the run.
-    ASSERT_EQ(run->Prepare({{0, &Record(clip)}, {2, &Record(ClipPath("audio_only.flv"))}}), 2);
-    EXPECT_EQ(run->RowOfTask(0), 0);
-    EXPECT_EQ(run->RowOfTask(1), 2);
+    ASSERT_EQ(run->Prepare({{0, Record(clip)}, {2, Record(ClipPath("audio_only.flv"))}}), 2);
+    EXPECT_EQ(run->RowOfTask(0), FileRowId(0));
+    EXPECT_EQ(run->RowOfTask(1), FileRowId(2));
     RunToEnd();
     EXPECT_EQ(ended, (std::vector<std::pair<int, bool>>{{0, true}, {2, true}}));
     EXPECT_EQ(status[0], "100%");
@@ -89,7 +89,7 @@ TEST_F(RunFixture, CheckedRowsBecomeTasksInListOrder)
         if (p.taskIndex == 1) {
             sawSecond = true;
             EXPECT_EQ(p.taskNumber, "[2/2]");
-            EXPECT_EQ(p.listRow, 2);
+            EXPECT_EQ(p.row, 2);
         }
         EXPECT_GE(p.percent, 0);
         EXPECT_LE(p.percent, 100);
@@ -104,7 +104,7 @@ TEST_F(RunFixture, ShutdownOnlyWhenAskedAndAfterTheLastTask)
 {
     openFolder = false;
     shutDown = true;
-    ASSERT_EQ(run->Prepare({{0, &Record(ClipPath("audio_only.flv"))}, {1, &Record(ClipPath("flv1_mp3.flv"))}}), 2);
+    ASSERT_EQ(run->Prepare({{0, Record(ClipPath("audio_only.flv"))}, {1, Record(ClipPath("flv1_mp3.flv"))}}), 2);
     RunToEnd();
     EXPECT_EQ(env.shutdowns, 1);
     EXPECT_TRUE(env.openedFolders.isEmpty());
@@ -114,7 +114,7 @@ TEST_F(RunFixture, SameFileNamesGetTheirOwnDestinations)
 {
     const QString other = env.MakeFolder("other") + "/flv1_mp3.flv";
     ASSERT_TRUE(QFile::copy(ClipPath("flv1_mp3.flv"), other));
-    ASSERT_EQ(run->Prepare({{0, &Record(ClipPath("flv1_mp3.flv"))}, {1, &Record(other)}}), 2);
+    ASSERT_EQ(run->Prepare({{0, Record(ClipPath("flv1_mp3.flv"))}, {1, Record(other)}}), 2);
     EXPECT_EQ(run->DestinationOfTask(0), out + "/flv1_mp3_(new).mp3");
     EXPECT_EQ(run->DestinationOfTask(1), out + "/flv1_mp3_(new_1).mp3");
     RunToEnd();
@@ -127,12 +127,12 @@ TEST_F(RunFixture, UnusableRowsAreMarkedAndTheRestRuns)
     ASSERT_TRUE(QFile::copy(ClipPath("flv1_mp3.flv"), gone));
     TlvFilesRecord& deleted = Record(gone);
     QFile::remove(gone);
-    ASSERT_EQ(run->Prepare({{0, &deleted}, {1, &Record(ClipPath("text.flv"))}, {2, &Record(ClipPath("flv1_mp3.flv"))}}),
+    ASSERT_EQ(run->Prepare({{0, deleted}, {1, Record(ClipPath("text.flv"))}, {2, Record(ClipPath("flv1_mp3.flv"))}}),
               1);
     EXPECT_EQ(status[0], "Error");
     EXPECT_EQ(status[1], "Error");
     EXPECT_FALSE(skipped[0].isEmpty());
-    EXPECT_EQ(run->RowOfTask(0), 2);
+    EXPECT_EQ(run->RowOfTask(0), FileRowId(2));
     RunToEnd();
     EXPECT_EQ(status[2], "100%");
 }
@@ -141,7 +141,7 @@ TEST_F(RunFixture, AVolumeThatIsNoNumberSkipsOnlyItsFile)
 {
     IniFile(env.converterIni()).WriteString("formatInfo200", "paraVolume", "loud");
     IniFile(env.converterIni()).WriteString("formatInfo200", "paraAudioEncoder", "libmp3lame");
-    ASSERT_EQ(run->Prepare({{0, &Record(ClipPath("flv1_mp3.flv"))}}), 0);
+    ASSERT_EQ(run->Prepare({{0, Record(ClipPath("flv1_mp3.flv"))}}), 0);
     EXPECT_EQ(status[0], "Error");
     ASSERT_EQ(env.dialogs.messages(), QStringList{"'loud' is not a valid integer value."});
     EXPECT_TRUE(env.dialogs.calls()[0].icon == MessageIcon::Error);
@@ -152,7 +152,7 @@ TEST_F(RunFixture, TrimStartAndLengthLimitTheOutput)
     TlvFilesRecord& record = Record(ClipPath("flv1_mp3.flv"));
     record.TrimStart = 1000000;
     record.TrimLength = 1500000;
-    ASSERT_EQ(run->Prepare({{0, &record}}), 1);
+    ASSERT_EQ(run->Prepare({{0, record}}), 1);
     RunToEnd();
     const double seconds =
         FfprobeJson(run->DestinationOfTask(0)).value("format").toObject().value("duration").toString().toDouble();
@@ -162,7 +162,7 @@ TEST_F(RunFixture, TrimStartAndLengthLimitTheOutput)
 TEST_F(RunFixture, AFailedTaskIsNotMarkedDone)
 {
     run->OverrideOutputFolder("/proc/varnel-out");
-    ASSERT_EQ(run->Prepare({{0, &Record(ClipPath("flv1_mp3.flv"))}}), 1);
+    ASSERT_EQ(run->Prepare({{0, Record(ClipPath("flv1_mp3.flv"))}}), 1);
     RunToEnd();
     EXPECT_EQ(ended, (std::vector<std::pair<int, bool>>{{0, false}}));
     EXPECT_NE(status[0], "100%");

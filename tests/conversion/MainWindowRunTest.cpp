@@ -95,7 +95,7 @@ private slots:
             if (!files.contains(progress->lblOutput->text())) files << progress->lblOutput->text();
         });
 
-        QCOMPARE(f.run->CheckedRows(), (std::vector<int>{0, 2}));
+        QCOMPARE(f.run->CheckedRows(), (std::vector<FileRowId>{f.window.Files().Id(0), f.window.Files().Id(2)}));
         QVERIFY2(labels.contains("[2/2]"), qPrintable(labels.join(',')));
         QVERIFY(!labels.contains("[3/3]") && !labels.contains("[2/3]"));
         QVERIFY(files.contains(ClipPath("video_only.flv")) || files.contains(ClipPath("video_only.flv").left(44) + "...flv"));

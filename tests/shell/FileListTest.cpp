@@ -1,5 +1,6 @@
 #include "platform/Themes.h"
 #include "shell/FileListDelegate.h"
+#include "shell/Settings.h"
 #include "shell/SourceFileList.h"
 #include "shell/TfrmMain.h"
 #include "support/TestEnvironment.h"
@@ -8,8 +9,10 @@
 #include <QAction>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -68,7 +71,18 @@ private slots:
         QCOMPARE(view.columnCount(), 5);
         QCOMPARE(view.headerItem()->text(3), QString("Destination File"));
         QCOMPARE(view.columnWidth(0), 140);
-        QCOMPARE(view.columnWidth(4), 60);
+        QVERIFY(view.columnWidth(4) >= 60);
+        // Every caption can be read in full.
+        const int margins = 2 * view.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view.header());
+        for (int column = 0; column < view.columnCount(); ++column) {
+            const QString caption = view.headerItem()->text(column);
+            QVERIFY2(view.columnWidth(column) >= view.header()->fontMetrics().horizontalAdvance(caption) + margins,
+                     qPrintable(caption));
+        }
+        // Rows of one folder differ in their file names, not in a cut-off folder.
+        QCOMPARE(files.Text(0, SourceFileList::kSource), QString("a.flv"));
+        QCOMPARE(view.topLevelItem(0)->toolTip(SourceFileList::kSource), QString("/v/a.flv"));
+        QCOMPARE(files.Caption(0), QString("/v/a.flv"));
         QCOMPARE(files.Text(0, SourceFileList::kLength), QString("12"));
         QCOMPARE(files.Text(0, SourceFileList::kTrimmedLength), QString("12"));
         QCOMPARE(files.Text(0, SourceFileList::kDestination), QString("a_(new)_ipod.mp4"));
@@ -225,7 +239,7 @@ private slots:
         SourceFileList& files = window.Files();
         QCOMPARE(Captions(files), (QStringList{ClipPath("flv1_mp3.flv"), ClipPath("audio_only.flv")}));
         QCOMPARE(files.Text(0, SourceFileList::kLength), QString("3"));
-        QCOMPARE(files.Text(1, SourceFileList::kDestination), QString("audio_only_(new)_ipod.mpg"));
+        QCOMPARE(files.Text(1, SourceFileList::kDestination), QString("audio_only_(new).mpg"));
         QCOMPARE(files.Record(1)->SelectionIndex, 4);
         QCOMPARE(files.Record(0)->ZoomMode, QString("lbox"));
         QCOMPARE(files.SelectedRow(), 0);
@@ -242,6 +256,89 @@ private slots:
         QVERIFY(!window.Adding());
         QCOMPARE(files.RowCount(), 3);
 
+        env.dialogs.ScriptButton(QMessageBox::Yes);
+        window.btnClearClick();
+        QVERIFY(files.IsEmpty());
+    }
+
+    void destinationColumnShowsTheNamesARunWouldGive()
+    {
+        TestEnvironment env;
+        const QString out = env.MakeFolder("out");
+        QTemporaryDir other;
+        const QString sameName = other.filePath("flv1_mp3.flv");
+        QVERIFY(QFile::copy(ClipPath("flv1_mp3.flv"), sameName));
+        QFile taken(out + "/video_only_(new).mp4");
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.close();
+        ConverterSettings settings(env.converterIni());
+        settings.SetOutPutDir(out);
+        settings.SetFormat(102, "H.264/MPEG-4 AVC Video (*.mp4)");
+        TfrmMain window;
+        window.show();
+        Add(window, env, {ClipPath("video_only.flv"), ClipPath("flv1_mp3.flv"), sameName});
+        SourceFileList& files = window.Files();
+        const auto shown = [&] {
+            QStringList names;
+            for (int row = 0; row < files.RowCount(); ++row) names << files.Text(row, SourceFileList::kDestination);
+            return names.join(' ');
+        };
+        // A file already there and a name taken by an earlier row are stepped past.
+        QCOMPARE(shown(), QString("video_only_(new_1).mp4 flv1_mp3_(new).mp4 flv1_mp3_(new_1).mp4"));
+        QCOMPARE(files.Record(1)->DestFile, out + "/flv1_mp3_(new).mp4");
+
+        // Unchecked rows come after the checked ones, as in a run.
+        files.SetChecked(1, false);
+        QCOMPARE(shown(), QString("video_only_(new_1).mp4 flv1_mp3_(new_1).mp4 flv1_mp3_(new).mp4"));
+        files.SetChecked(1, true);
+
+        // Every change of format or folder is followed.
+        settings.SetFormat(200, "MP3 MPEG Layer-3 Audio (*.mp3)");
+        window.edt1->setText("MP3 MPEG Layer-3 Audio (*.mp3)");
+        QCOMPARE(shown(), QString("video_only_(new).mp3 flv1_mp3_(new).mp3 flv1_mp3_(new_1).mp3"));
+        const QString elsewhere = env.MakeFolder("elsewhere");
+        window.edDirectory->setText(elsewhere);
+        QCOMPARE(files.Record(0)->DestFile, elsewhere + "/video_only_(new).mp3");
+    }
+
+    void clearAndRemovingEditedRowsAskFirst()
+    {
+        TestEnvironment env;
+        TfrmMain window;
+        window.show();
+        Add(window, env, {ClipPath("flv1_mp3.flv"), ClipPath("video_only.flv"), ClipPath("audio_only.flv")});
+        SourceFileList& files = window.Files();
+        const auto asked = [&] {
+            const auto& calls = env.dialogs.calls();
+            return calls.empty() ? QString() : calls.back().text;
+        };
+
+        env.dialogs.ClearCalls();
+        window.btnClearClick(); // unanswered: No
+        QCOMPARE(files.RowCount(), 3);
+        QCOMPARE(asked(), QString("Remove all files and their settings from the list?"));
+        QCOMPARE(env.dialogs.calls().back().caption, QString("Warning"));
+
+        // A row without edits goes at once.
+        env.dialogs.ClearCalls();
+        files.SelectRow(2);
+        window.btnRemoveClick();
+        QCOMPARE(files.RowCount(), 2);
+        QVERIFY(env.dialogs.calls().empty());
+
+        // One with edits asks; No keeps it, Yes removes it.
+        files.Record(1)->TrimStart = 2'000'000;
+        files.RecordEdited(1);
+        files.SelectRow(1);
+        env.dialogs.ScriptButton(QMessageBox::No);
+        window.btnRemoveClick();
+        QCOMPARE(files.RowCount(), 2);
+        QCOMPARE(asked(), QString("\"video_only.flv\" has trim, crop or effect settings. Remove it from the list?"));
+        env.dialogs.ScriptButton(QMessageBox::Yes);
+        window.btnRemoveClick();
+        QCOMPARE(Captions(files), QStringList{ClipPath("flv1_mp3.flv")});
+
+        env.dialogs.ScriptButton(QMessageBox::Yes);
         window.btnClearClick();
         QVERIFY(files.IsEmpty());
     }

@@ -36,9 +36,11 @@ struct CropFixture {
         record->ZoomMode = zoomMode;
         files.AppendRow(std::move(record));
         files.SelectRow(0);
+        files.Model().SetStore(&store);
     }
     TlvFilesRecord& Record() { return *files.Record(0); }
 
+    FirstRowStore store;
     QTreeWidget view;
     SourceFileList files{&view};
 };
@@ -95,6 +97,9 @@ private slots:
         QCOMPARE(StoredMargins(list.Record()), (CropMargins{10, 30, 20, 40}));
         QCOMPARE(StoredCrop(list.Record()), (SourceCrop{18, 38, 56, 76}));
         QCOMPARE(list.Record().ZoomMode, QStringLiteral("lbox"));
+        // The list kept the crop at once.
+        QCOMPARE(StoredMargins(list.store.saved), (CropMargins{10, 30, 20, 40}));
+        QCOMPARE(StoredCrop(list.store.saved), (SourceCrop{18, 38, 56, 76}));
 
         // A new window on the same row puts the rectangle back.
         TfrmCrop again(nullptr, list.files);

@@ -264,6 +264,7 @@ private slots:
         QCOMPARE(Describe(Shown(f.window)), Describe(kPlaying));
         QTRY_VERIFY_WITH_TIMEOUT(f.preview->PreviewStopped(), 8000);
         // Stopping then takes the first picture off the panel.
+        env.dialogs.ScriptButton(QMessageBox::Yes); // Clear asks first
         f.window.btnClearClick();
         QVERIFY(f.player->CurrentPicture().Empty());
         QCOMPARE(f.window.pan1->findChildren<QWidget*>().size(), 0);
@@ -290,6 +291,7 @@ private slots:
         QCOMPARE(Describe(Shown(f.window)), Describe(kPlaying));
 
         // Nothing usable picked: the list is still empty and the dialog comes again.
+        env.dialogs.ScriptButton(QMessageBox::Yes); // Clear asks first
         f.window.btnClearClick();
         QCOMPARE(Describe(Shown(f.window)), Describe(kStopped));
         env.dialogs.ClearCalls();
@@ -349,6 +351,7 @@ private slots:
         for (int i = 0; i < rows; ++i) f.AddRow(ClipPath(i == 0 ? "flv1_mp3.flv" : "video_only.flv"));
         f.window.imgbtnPlay->click();
         QVERIFY(!f.Playing().isEmpty());
+        env.dialogs.ScriptButton(QMessageBox::Yes); // Clear asks first
         action(f.window);
         QVERIFY(f.preview->PreviewStopped());
         QVERIFY(f.player->CurrentPicture().Empty());

@@ -80,7 +80,7 @@ QString ConvertWithAvi(TestEnvironment& env, TlvFilesRecord& record, const QMap<
     run.events.runEnded = [&] { ended = true; };
     run.events.openFolderAfterRun = [] { return false; };
     run.events.shutDownAfterRun = [] { return false; };
-    if (run.Prepare({{0, &record}}) != 1) return {};
+    if (run.Prepare({{0, record}}) != 1) return {};
     engine.StartTask(1);
     QElapsedTimer clock;
     clock.start();

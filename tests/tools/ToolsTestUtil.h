@@ -5,8 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "shell/FileListModel.h"
+
 class TestEnvironment;
-struct TlvFilesRecord;
 
 // Makes a video clip from a lavfi source with the ffmpeg command line; the
 // extra arguments (codec, key frame interval) go before the output name.
@@ -25,3 +26,16 @@ QByteArray LumaRect(const QByteArray& plane, int planeWidth, int x, int y, int w
 // the given keys, into a folder of the environment. Returns the output path,
 // empty when the run failed.
 QString ConvertWithAvi(TestEnvironment& env, TlvFilesRecord& record, const QMap<QString, QString>& keys);
+
+// Keeps the first row as the list last handed it to its store.
+struct FirstRowStore : FileListStore {
+    bool Save(const FileListModel& list) override
+    {
+        ++saves;
+        if (list.Count() > 0) saved = *list.Record(0), trimmedLength = list.Row(0).trimmedLength;
+        return true;
+    }
+    int saves = 0;
+    TlvFilesRecord saved;
+    QString trimmedLength;
+};

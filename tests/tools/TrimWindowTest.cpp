@@ -39,10 +39,12 @@ struct TrimFixture {
         files.AppendRow(std::move(record));
         files.SetText(0, SourceFileList::kTrimmedLength, QStringLiteral("60"));
         files.SelectRow(0);
+        files.Model().SetStore(&store);
     }
     TlvFilesRecord& Record() { return *files.Record(0); }
     QString TrimmedText() { return files.Text(0, SourceFileList::kTrimmedLength); }
 
+    FirstRowStore store;
     QTreeWidget view;
     SourceFileList files{&view};
 };
@@ -100,6 +102,10 @@ private slots:
         QCOMPARE(list.Record().TrimStart, 10 * kSecond);
         QCOMPARE(list.Record().TrimLength, 15500000);
         QCOMPARE(list.TrimmedText(), QStringLiteral("15"));
+        // The list kept the new range at once.
+        QCOMPARE(list.store.saved.TrimStart, 10 * kSecond);
+        QCOMPARE(list.store.saved.TrimLength, 15500000);
+        QCOMPARE(list.store.trimmedLength, QStringLiteral("15"));
 
         // Shown again, the window starts from the stored range.
         window.show();
