@@ -222,7 +222,7 @@ void Batch::OnProgress(const RunEvents::Progress& p)
     taskLength_ = p.total;
     if (console_.Quiet() || !console_.Terminal()) return;
     const ProgressSample sample{p.position, p.total, p.bytes, taskClock_.elapsed() / 1000.0};
-    const QString label = ProgressLabel(p.taskIndex, p.taskCount, sources_[size_t(p.listRow)].given);
+    const QString label = ProgressLabel(p.taskIndex, p.taskCount, sources_[size_t(p.row)].given);
     console_.Progress(TerminalProgressLine(label, sample, console_.Width()));
 }
 
