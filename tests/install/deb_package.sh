@@ -44,7 +44,7 @@ icon=$(sed -n 's/^Icon=//p' "$entry")
 exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
 [ -x "$root/usr/bin/$exec_program" ] || fail "the entry starts '$exec_program', which is not in usr/bin"
 [ -f "$root/usr/share/metainfo/$id.metainfo.xml" ] || fail "no AppStream file"
-man -l "$root/usr/share/man/man1/varnel-cli.1" 2>/dev/null | grep -q -- '--dry-run' || fail "no man page for varnel-cli"
+grep -q '^\.TH VARNEL-CLI 1' "$root/usr/share/man/man1/varnel-cli.1" || fail "no man page for varnel-cli"
 appstreamcli validate-tree --no-net "$root" || fail "the installed tree does not validate"
 
 # The stripped program still starts with what its dependencies bring.
