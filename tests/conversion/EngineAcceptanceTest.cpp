@@ -62,15 +62,15 @@ protected:
         run.OverrideOutputFolder(out);
         Outcome outcome;
         bool ended = false;
-        run.events.rowStatus = [&](int, const QString& text) { outcome.status = text; };
-        run.events.rowSkipped = [&](int, const QString& text) { outcome.message = text; };
-        run.events.taskEnded = [&](int, bool ok, const QString& text, const QString& destination) {
+        run.events.rowStatus = [&](FileRowId, const QString& text) { outcome.status = text; };
+        run.events.rowSkipped = [&](FileRowId, const QString& text) { outcome.message = text; };
+        run.events.taskEnded = [&](FileRowId, bool ok, const QString& text, const QString& destination) {
             outcome.finished = ok;
             outcome.message = text;
             outcome.file = destination;
         };
         run.events.runEnded = [&] { ended = true; };
-        if (run.Prepare({RunRow{0, &record}}) != 1) return outcome;
+        if (run.Prepare({RunRow{0, record}}) != 1) return outcome;
         engine.StartTask(1);
         QElapsedTimer clock;
         clock.start();
