@@ -8,10 +8,9 @@
 #include "shell/TlvFilesRecord.h"
 #include "support/TestEnvironment.h"
 #include "support/TestSupport.h"
+#include "support/WaitUntil.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -75,10 +74,7 @@ TEST_P(AllFormats, DefaultProfileGivesAPlayableFile)
     record.SourceFile = ClipPath("flv1_mp3.flv");
     ASSERT_EQ(run.Prepare({RunRow{0, &record}}), 1);
     engine.StartTask(1);
-    QElapsedTimer clock;
-    clock.start();
-    while (!ended && clock.elapsed() < 120000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    ASSERT_TRUE(ended);
+    ASSERT_TRUE(WaitUntil([&ended] { return ended; }, 120000, "the end of the run"));
     ASSERT_TRUE(finished) << message.toStdString();
     EXPECT_TRUE(env.dialogs.calls().empty());
 

@@ -7,10 +7,9 @@
 #include "shell/TlvFilesRecord.h"
 #include "support/TestEnvironment.h"
 #include "support/TestSupport.h"
+#include "support/WaitUntil.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 
@@ -54,10 +53,7 @@ protected:
     void RunToEnd()
     {
         engine.StartTask(1);
-        QElapsedTimer clock;
-        clock.start();
-        while (!runEnded && clock.elapsed() < 120000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_TRUE(runEnded);
+        ASSERT_TRUE(WaitUntil([this] { return runEnded; }, 120000, "the end of the run"));
     }
 
     TestEnvironment env;
