@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -20,14 +21,23 @@ QString CreateTemporaryOutput(const QString& destination, QString& error)
         error = QStringLiteral("Output folder does not exist: %1").arg(dir);
         return {};
     }
-    QByteArray pattern = QFile::encodeName(QDir(dir).filePath(QStringLiteral(".%1.XXXXXX.part").arg(fi.completeBaseName())));
-    const int fd = mkstemps(pattern.data(), 5);
-    if (fd < 0) {
-        error = QStringLiteral("Cannot write to output folder %1: %2").arg(dir, QString::fromLocal8Bit(std::strerror(errno)));
-        return {};
+    // Created 0666 for the umask to trim, like any new file of the user (a
+    // mkstemp file would stay 0600 through the rename); O_EXCL keeps it ours.
+    int err = EEXIST;
+    for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+        const QString name = QStringLiteral(".%1.%2.part")
+                                 .arg(fi.completeBaseName())
+                                 .arg(QRandomGenerator::global()->generate() & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+        const QByteArray path = QFile::encodeName(QDir(dir).filePath(name));
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return QFile::decodeName(path);
+        }
+        err = errno;
     }
-    ::close(fd);
-    return QFile::decodeName(pattern);
+    error = QStringLiteral("Cannot write to output folder %1: %2").arg(dir, QString::fromLocal8Bit(std::strerror(err)));
+    return {};
 }
 
 QString NextDestinationName(const QString& taken)
