@@ -221,7 +221,10 @@ void BuildJobOptions(const TlvFilesRecord& row, int formatCode, TOutputOptions& 
             out.FrameSize = Text(SizeText(W, H));
             out.AspectRatio = Text(RatioText(W, H));
         } else if (zoom == QLatin1String("lbox")) {
-            const Pads pad = LetterboxPads(Ws, Hs, W, H);
+            // A DV file always plays at 4:3, so its pixels are not square: the
+            // picture is fitted to that shape, or a circle would play as an oval.
+            const double pixelAspect = format == QLatin1String("dv") && W > 0 && H > 0 ? (4.0 / 3.0) * H / W : 1.0;
+            const Pads pad = LetterboxPads(int(std::lround(Ws / pixelAspect)), Hs, W, H);
             const int innerW = W - pad.left - pad.right, innerH = H - pad.top - pad.bottom;
             out.AspectRatio = Text(RatioText(innerW, innerH));
             if (anyCrop) {

@@ -86,6 +86,29 @@ TEST(BuildJobOptions, LetterboxWorkedNumbers)
     }
 }
 
+TEST(BuildJobOptions, DvLetterboxesForTheFourToThreeItPlaysAt)
+{
+    // DV plays 720x480 and 720x576 at 4:3: a 16:9 picture takes 720x360 and
+    // 720x432 of them to show 16:9; a 4:3 one fills the frame.
+    const struct {
+        int ws, hs;
+        const char* target;
+        const char* frameSize;
+        const char* filter;
+    } cases[] = {
+        {640, 360, "720x480", "720x360", "pad=720:480:0:60"},
+        {640, 360, "720x576", "720x432", "pad=720:576:0:72"},
+        {320, 240, "720x480", "720x480", "pad=720:480:0:0"},
+        {320, 240, "720x576", "720x576", "pad=720:576:0:0"},
+    };
+    for (const auto& c : cases) {
+        Builder b("dv", VideoProfile(c.target, "dvvideo"));
+        const TOutputOptions out = b.Build(Source(c.ws, c.hs), Row("lbox"));
+        EXPECT_EQ(out.FrameSize, c.frameSize) << c.ws << "x" << c.hs << " to " << c.target;
+        EXPECT_EQ(out.VideoFilters, c.filter);
+    }
+}
+
 TEST(BuildJobOptions, LetterboxWithCropCropsOnceThroughTheFilter)
 {
     Builder b("mp4", VideoProfile("320x240"));

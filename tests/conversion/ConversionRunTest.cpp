@@ -165,6 +165,33 @@ TEST_F(RunFixture, AFailedTaskIsNotMarkedDone)
     EXPECT_TRUE(env.openedFolders.isEmpty());
 }
 
+TEST(ConversionRun, TheFirstConversionOfAFormatUsesTheZoomItsDefaultsStore)
+{
+    // A format whose default zoom is not the reader's fallback ("lbox"): the
+    // first run must not letterbox what every later run stretches.
+    TestEnvironment env;
+    const QString formatIni = env.root() + "/formats.ini";
+    {
+        QFile file(formatIni);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[formatInfo103]\nFormat=mp4\nFileExt=mp4\nVideoSize=640x480\nVideoEncoder=h264\n"
+                   "AudioEncoder=aac\niZoom=2\n");
+    }
+    ConverterSettings(env.converterIni()).SetOutPutDir(env.MakeFolder("out"));
+    TFFmpegVCL engine;
+    ConversionRun run(engine, env.converterIni(), formatIni, env.dialogs);
+    QStringList zooms;
+    for (int pass = 0; pass < 2; ++pass) {
+        TlvFilesRecord record;
+        record.SourceFile = ClipPath("h264_aac.flv");
+        ASSERT_EQ(run.Prepare({RunRow{0, &record}}), 1);
+        zooms << record.ZoomMode;
+        engine.ClearTasks();
+    }
+    EXPECT_EQ(zooms, (QStringList{"pan", "pan"}));
+    EXPECT_EQ(IniFile(env.converterIni()).ReadString("formatInfo103", "paraZoom", ""), "pan");
+}
+
 TEST(ConversionRun, PriorityFromSettings)
 {
     const struct {
