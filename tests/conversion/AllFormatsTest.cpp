@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 struct Expected {
@@ -115,10 +117,11 @@ QString WideDiscClip()
     return path;
 }
 
-TEST_P(AllFormats, DefaultProfileKeepsAWidePictureInShape)
+class VideoFormats : public ::testing::TestWithParam<Expected> {};
+
+TEST_P(VideoFormats, DefaultProfileKeepsAWidePictureInShape)
 {
     const Expected& e = GetParam();
-    if (!e.video) GTEST_SKIP() << "a sound format";
     const QString clip = WideDiscClip();
     ASSERT_FALSE(clip.isEmpty());
     TestEnvironment env;
@@ -141,6 +144,19 @@ TEST_P(AllFormats, DefaultProfileKeepsAWidePictureInShape)
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, AllFormats, ::testing::ValuesIn(kFormats),
+                         [](const ::testing::TestParamInfo<Expected>& info) {
+                             return "Format" + std::to_string(info.param.code);
+                         });
+
+std::vector<Expected> WithVideo()
+{
+    std::vector<Expected> formats;
+    for (const Expected& e : kFormats)
+        if (e.video) formats.push_back(e);
+    return formats;
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, VideoFormats, ::testing::ValuesIn(WithVideo()),
                          [](const ::testing::TestParamInfo<Expected>& info) {
                              return "Format" + std::to_string(info.param.code);
                          });

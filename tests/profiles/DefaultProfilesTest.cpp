@@ -97,6 +97,8 @@ private slots:
                 TfrmSettings* d = w.profiles->SettingsDialog();
                 if (!d || !d->isVisible()) return;
                 pressed = d->CurrentFormatCode == QString::number(code);
+                const QString shot = qEnvironmentVariable("VARNEL_SCREENSHOT_DIR");
+                if (!shot.isEmpty()) d->grab().save(QString("%1/settings-fresh-%2.png").arg(shot).arg(code));
                 d->btnOk->click();
             });
             w.window.btnFormatSettings->click();
