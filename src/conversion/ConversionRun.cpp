@@ -10,6 +10,7 @@
 #include "platform/IniFile.h"
 #include "platform/ShellActions.h"
 #include "profiles/FormatCatalogue.h"
+#include "profiles/ProfileDefaults.h"
 #include "shell/AppException.h"
 #include "shell/DestinationNames.h"
 #include "shell/Settings.h"
@@ -106,6 +107,9 @@ bool ConversionRun::PrepareRow(RunRow& row, DestinationNamer& namer, QString& er
     const QString extension = QLatin1Char('.') + formatIni.ReadString(section, QStringLiteral("FileExt"), QStringLiteral("mp4"));
     const QString destination = outputFolder_ ? namer.NameInFolder(probe.ProbeFileName(), extension, *outputFolder_)
                                               : namer.Name(probe.ProbeFileName(), extension, settings, dialogs_, parent_);
+    // The profile is read only once the format's defaults are in place, so a
+    // first conversion and the next one use the same zoom.
+    if (!settings.ini().SectionExists(section)) StoreFormatDefaults(formatIni, settings.ini(), code);
     record.ZoomMode = settings.ini().ReadString(section, QStringLiteral("parazoom"), QStringLiteral("lbox"));
 
     TOutputOptions output;

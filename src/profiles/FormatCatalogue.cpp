@@ -80,7 +80,7 @@ std::vector<CatalogueRow> GroupFormatRows(int group)
     return rows;
 }
 
-std::vector<CatalogueRow> BuildFormatRows(const IniFile& converterIni, FormatNameTable& table)
+std::vector<CatalogueRow> BuildFormatRows(const IniFile& converterIni, FormatNameTable& table, int selectedCode)
 {
     table.Clear();
     std::vector<CatalogueRow> rows;
@@ -88,7 +88,8 @@ std::vector<CatalogueRow> BuildFormatRows(const IniFile& converterIni, FormatNam
         TItemInfo header;
         header.IsGroup = true;
         header.Code = group.number;
-        header.Collapsed = converterIni.ReadBool(kGroupStateSection, QString::number(group.number), true);
+        const bool holdsSelected = selectedCode >= 0 && selectedCode / 100 == group.number;
+        header.Collapsed = converterIni.ReadBool(kGroupStateSection, QString::number(group.number), !holdsSelected);
         rows.push_back({group.header, header});
         table.FillGroup(group.number);
         if (!header.Collapsed)

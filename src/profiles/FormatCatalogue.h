@@ -56,9 +56,11 @@ struct CatalogueRow {
 };
 
 // The rows of a catalogue list: each header, followed by its formats when
-// its group is not collapsed ("lstformat" of the converter INI, missing keys
-// meaning collapsed). Fills the name table on the way.
-std::vector<CatalogueRow> BuildFormatRows(const IniFile& converterIni, FormatNameTable& table);
+// its group is not collapsed ("lstformat" of the converter INI). A group
+// without a stored state is collapsed, except the one holding the selected
+// format, so that format's row is there to be selected. Fills the name table
+// on the way.
+std::vector<CatalogueRow> BuildFormatRows(const IniFile& converterIni, FormatNameTable& table, int selectedCode = -1);
 // The rows of one group's formats, to insert below its header on expanding.
 std::vector<CatalogueRow> GroupFormatRows(int group);
 // Writes "lstformat" group = "1" or "0" for each header row.

@@ -180,8 +180,8 @@ QString FormatPicker::ConverterIniPath() const
 QString FormatPicker::StoredFormatName() const
 {
     const QString path = ConverterIniPath();
-    if (path.isEmpty()) return settings::kDefaultFormatEntry;
-    return IniFile(path).ReadString(settings::kSection, settings::kFormatName, settings::kDefaultFormatEntry);
+    if (path.isEmpty()) return settings::kDefaultFormatName;
+    return IniFile(path).ReadString(settings::kSection, settings::kFormatName, settings::kDefaultFormatName);
 }
 
 void FormatPicker::BuildFormatList()
@@ -190,7 +190,8 @@ void FormatPicker::BuildFormatList()
     lst1->clear();
     const QString path = ConverterIniPath();
     const IniFile ini(path);
-    for (CatalogueRow& row : BuildFormatRows(ini, table_)) lst1->addItem(new FormatListItem(row.text, row.info));
+    for (CatalogueRow& row : BuildFormatRows(ini, table_, FormatCodeOf(StoredFormatName().trimmed())))
+        lst1->addItem(new FormatListItem(row.text, row.info));
     if (kind_ == Kind::MainWindow) SizeListAfterBuild();
     edt1_->setText(StoredFormatName());
     SelectRowOfText(edt1_->text());

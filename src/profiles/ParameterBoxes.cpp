@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "profiles/ParameterItemDelegate.h"
+#include "profiles/ProfileDefaults.h"
 #include "profiles/ProfileValues.h"
 
 #include <QApplication>
@@ -144,6 +145,16 @@ void ParameterBoxes::LoadLists(const IniFile& formatIni, const QString& section)
     for (const char* key : {"VideoSize", "VideoBitRate", "FrameRate", "VideoEncoder", "AudioBitRate", "SampleRate",
                             "AudioEncoder", "Channel", "Volume"})
         LoadList(formatIni, section, QLatin1String(key));
+}
+
+void ParameterBoxes::SelectFormatDefaults(const IniFile& formatIni, const QString& section)
+{
+    const std::pair<QComboBox*, const char*> boxes[] = {
+        {cmbVideoSize, "iVideoSize"},     {cmbFrameRate, "iFrameRate"},   {cmbVideoBitRate, "iVideoBitRate"},
+        {cmbVideoEncoder, "iVideoEncoder"}, {cmbAudioBitRate, "iAudioBitRate"}, {cmbChannel, "iChannel"},
+        {cmbVolume, "iVolume"},           {cmbSamplerate, "iSampleRate"}, {cmbAudioEncoder, "iAudioEncoder"}};
+    for (const auto& [box, key] : boxes) SelectIndex(box, formatIni.ReadInteger(section, QLatin1String(key), 0));
+    SelectIndex(cmbZoom, DefaultZoomIndex(formatIni, section));
 }
 
 void ParameterBoxes::FitDropDownCounts()

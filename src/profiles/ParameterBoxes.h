@@ -41,6 +41,10 @@ public:
     void LoadLists(const IniFile& formatIni, const QString& section);
     // Reloads one list (key "VideoSize", ...).
     void LoadList(const IniFile& formatIni, const QString& section, const QString& key);
+    // Selects the format's default item in every box: the default indices of
+    // its format INI section, the values a profile is stored with before the
+    // format's first conversion. Lists are not reloaded.
+    void SelectFormatDefaults(const IniFile& formatIni, const QString& section);
     // Each box's drop-down shows all of its items.
     void FitDropDownCounts();
     // A group is usable only when its encoder box offers something; an

@@ -4,6 +4,7 @@
 #include "platform/IniFile.h"
 #include "profiles/FormatCatalogue.h"
 #include "profiles/ParameterBoxes.h"
+#include "profiles/ProfileDefaults.h"
 #include "profiles/ProfileValues.h"
 #include "shell/AppException.h"
 #include "shell/GlobalObject.h"
@@ -90,6 +91,16 @@ void ParameterPanel::edt1Change()
     ParameterBoxes& b = *boxes;
     b.LoadLists(formatIni, section);
 
+    if (!conv.SectionExists(section)) {
+        // No profile yet: the format's first conversion stores its defaults,
+        // so those are what the boxes show.
+        b.cmbZoom->clear();
+        b.cmbZoom->addItems(kZoomItems);
+        b.SelectFormatDefaults(formatIni, section);
+        b.FitDropDownCounts();
+        b.ApplyGroupRule();
+        return;
+    }
     const QString zoom = conv.ReadString(section, QStringLiteral("paraZoom"), QStringLiteral("full"));
     if (zoom != QLatin1String("null") && !zoom.isEmpty()) {
         b.cmbZoom->clear();
@@ -265,7 +276,7 @@ void ParameterPanel::btnDefaultClick()
         SelectIndex(b.cmbVideoBitRate, defaultIndex("iVideoBitRate"));
         SelectIndex(b.cmbFrameRate, defaultIndex("iFrameRate"));
         SelectIndex(b.cmbVideoEncoder, defaultIndex("iVideoEncoder"));
-        SelectIndex(b.cmbZoom, 0);
+        SelectIndex(b.cmbZoom, DefaultZoomIndex(formatIni, section));
         b.LoadList(formatIni, section, QStringLiteral("AudioBitRate"));
         b.LoadList(formatIni, section, QStringLiteral("SampleRate"));
         SelectIndex(b.cmbAudioBitRate, defaultIndex("iAudioBitRate"));

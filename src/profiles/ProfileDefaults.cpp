@@ -25,6 +25,12 @@ std::optional<Pick> DefaultItem(const IniFile& formatIni, const QString& section
 
 } // namespace
 
+int DefaultZoomIndex(const IniFile& formatIni, const QString& section)
+{
+    const int index = formatIni.ReadInteger(section, QStringLiteral("iZoom"), 0);
+    return index >= 0 && index <= 2 ? index : 0;
+}
+
 void StoreFormatDefaults(const IniFile& formatIni, IniFile& conv, int formatCode)
 {
     const QString section = FormatSection(formatCode);
@@ -56,7 +62,7 @@ void StoreFormatDefaults(const IniFile& formatIni, IniFile& conv, int formatCode
         writeIndex(QStringLiteral("iVideoBitRate"), pick->index);
         write(QStringLiteral("paraVideoBitRate"), pick->text);
     }
-    write(QStringLiteral("paraZoom"), ZoomValue(0));
+    write(QStringLiteral("paraZoom"), ZoomValue(DefaultZoomIndex(formatIni, section)));
     if (const auto pick = DefaultItem(formatIni, section, QStringLiteral("AudioEncoder"))) {
         writeIndex(QStringLiteral("iAudioEncoder"), pick->index);
         if (const auto value = AudioEncoderValue(pick->text)) write(QStringLiteral("paraAudioEncoder"), *value);

@@ -100,12 +100,16 @@ void TfrmSettings::FormShow()
     picker->BuildFormatList();
 
     const ConverterSettings settings(ConverterIniPath());
-    CurrentFormatCode = settings.ReadText(settings::kFormatCode, QStringLiteral("1"));
-    CurrentFormatName = settings.ReadText(settings::kFormatName, settings::kDefaultFormatName);
+    CurrentFormatCode = settings.FormatCodeText();
+    CurrentFormatName = settings.FormatName();
 
     LoadLists();
     const QString section = Section();
     const IniFile conv(ConverterIniPath());
+    if (ShowFormatDefaultsWhenUnstored(conv)) {
+        showing_ = false;
+        return;
+    }
     const struct {
         QComboBox* box;
         const char* indexKey;
@@ -139,6 +143,17 @@ void TfrmSettings::FormShow()
 
 void TfrmSettings::LoadLists() { boxes->LoadLists(IniFile(FormatIniPath()), Section()); }
 
+bool TfrmSettings::ShowFormatDefaultsWhenUnstored(const IniFile& conv)
+{
+    // A format never converted nor stored has no profile yet: its first
+    // conversion stores the format's defaults, so those are what is shown.
+    if (conv.SectionExists(Section())) return false;
+    boxes->SelectFormatDefaults(IniFile(FormatIniPath()), Section());
+    boxes->FitDropDownCounts();
+    ApplyGroupRule();
+    return true;
+}
+
 void TfrmSettings::SelectZoom(const IniFile& conv, const QString& section)
 {
     const int index = ZoomIndex(conv.ReadString(section, QStringLiteral("paraZoom"), QStringLiteral("full")));
@@ -157,6 +172,7 @@ void TfrmSettings::edt1Change()
     LoadLists();
     const QString section = Section();
     const IniFile conv(ConverterIniPath());
+    if (ShowFormatDefaultsWhenUnstored(conv)) return;
     for (const auto& [box, key] :
          {std::pair{boxes->cmbVideoSize, "iVideoSize"}, std::pair{boxes->cmbVideoBitRate, "iVideoBitRate"},
           std::pair{boxes->cmbFrameRate, "iFrameRate"}, std::pair{boxes->cmbSamplerate, "iSampleRate"},
@@ -207,21 +223,7 @@ void TfrmSettings::cmbAudioBitRateExit()
 
 void TfrmSettings::btnDefaultClick()
 {
-    const IniFile formatIni(FormatIniPath());
-    const QString section = Section();
-    const auto select = [&](QComboBox* box, const char* key) {
-        SelectIndex(box, formatIni.ReadInteger(section, QLatin1String(key), 0));
-    };
-    select(boxes->cmbVideoSize, "iVideoSize");
-    select(boxes->cmbFrameRate, "iFrameRate");
-    select(boxes->cmbVideoBitRate, "iVideoBitRate");
-    select(boxes->cmbVideoEncoder, "iVideoEncoder");
-    SelectIndex(boxes->cmbZoom, 0);
-    select(boxes->cmbAudioBitRate, "iAudioBitRate");
-    select(boxes->cmbChannel, "iChannel");
-    select(boxes->cmbVolume, "iVolume");
-    select(boxes->cmbSamplerate, "iSampleRate");
-    select(boxes->cmbAudioEncoder, "iAudioEncoder");
+    boxes->SelectFormatDefaults(IniFile(FormatIniPath()), Section());
 }
 
 void TfrmSettings::btnOkClick()

@@ -55,6 +55,8 @@ protected:
 private:
     void LoadLists();
     void SelectZoom(const IniFile& conv, const QString& section);
+    // Shows the format's defaults when it has no stored profile; true when it did.
+    bool ShowFormatDefaultsWhenUnstored(const IniFile& conv);
     void ApplyGroupRule();
     void RateExit(QComboBox* box, bool (*accepted)(const QString&), const QString& message);
     QString Section() const;

@@ -21,8 +21,8 @@ QString ConverterSettings::OutPutDir() const { return ReadText(kOutPutDir, Defau
 QString ConverterSettings::SnapOutPutDir() const { return ReadText(kSnapOutPutDir, DefaultOutputFolder()); }
 int ConverterSettings::SkinIndex() const { return ReadInt(kSkinIndex, 0); }
 int ConverterSettings::OutPutFormat() const { return ReadInt(kOutPutFormat, 0); }
-QString ConverterSettings::FormatCodeText() const { return ReadText(kFormatCode, QStringLiteral("1")); }
-int ConverterSettings::FormatCode() const { return ReadInt(kFormatCode, 1); }
+QString ConverterSettings::FormatCodeText() const { return ReadText(kFormatCode, QString::number(kDefaultFormatCode)); }
+int ConverterSettings::FormatCode() const { return ReadInt(kFormatCode, kDefaultFormatCode); }
 QString ConverterSettings::FormatName() const { return ReadText(kFormatName, kDefaultFormatName); }
 
 int ConverterSettings::Volume() const

@@ -25,10 +25,11 @@ inline const QString kSnapBmp = QStringLiteral("snapBmp");
 inline const QString kSnapJpg = QStringLiteral("snapJpg");
 inline const QString kJpgCmp = QStringLiteral("jpgCmp");
 
-// "FormatName" as the main window and the settings dialog default it.
-inline const QString kDefaultFormatName = QStringLiteral("iPod Video MPEG-4");
-// "FormatName" as the format picker and the format lists default it.
-inline const QString kDefaultFormatEntry = QStringLiteral("Apple iPod Video MPEG-4 Movie (*.mp4)");
+// The format of a fresh installation, for every reader of "FormatCode" and
+// "FormatName" that finds nothing stored: the catalogue's H.264 entry, so the
+// picker, the settings dialog, Start and the batch program agree on it.
+inline constexpr int kDefaultFormatCode = 103;
+inline const QString kDefaultFormatName = QStringLiteral("H.264/MPEG-4 AVC Video (*.mp4)");
 
 } // namespace settings
 
@@ -47,9 +48,9 @@ public:
     QString SnapOutPutDir() const;   // same default
     int SkinIndex() const;           // default 0, used as read
     int OutPutFormat() const;        // default 0
-    QString FormatCodeText() const;  // default "1"
-    int FormatCode() const;          // default 1
-    QString FormatName() const;      // default "iPod Video MPEG-4"
+    QString FormatCodeText() const;  // default "103"
+    int FormatCode() const;          // default 103
+    QString FormatName() const;      // default "H.264/MPEG-4 AVC Video (*.mp4)"
     int Volume() const;              // default 0; outside 0..128 gives 64
     int MuteValue() const;           // default 0; callers act on 0 and 1 only
     int Priority() const;            // default 1, used as read

@@ -8,13 +8,15 @@
 #include "shell/TlvFilesRecord.h"
 #include "support/TestEnvironment.h"
 #include "support/TestSupport.h"
+#include "support/WaitUntil.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -75,10 +77,7 @@ TEST_P(AllFormats, DefaultProfileGivesAPlayableFile)
     record.SourceFile = ClipPath("flv1_mp3.flv");
     ASSERT_EQ(run.Prepare({RunRow{0, record}}), 1);
     engine.StartTask(1);
-    QElapsedTimer clock;
-    clock.start();
-    while (!ended && clock.elapsed() < 120000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    ASSERT_TRUE(ended);
+    ASSERT_TRUE(WaitUntil([&ended] { return ended; }, 120000, "the end of the run"));
     ASSERT_TRUE(finished) << message.toStdString();
     EXPECT_TRUE(env.dialogs.calls().empty());
 
@@ -99,7 +98,65 @@ TEST_P(AllFormats, DefaultProfileGivesAPlayableFile)
     EXPECT_GT(probe.value("format").toObject().value("duration").toString().toDouble(), 2.5);
 }
 
+// A white disc on black in a 16:9 picture with sound, made once for the run.
+QString WideDiscClip()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString clip = dir.filePath("wide_disc.flv");
+        int code = -1;
+        RunProgram("ffmpeg", {"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+                              "color=black:size=640x360:rate=25:duration=3,format=yuv420p,"
+                              "geq=lum='if(lt(hypot(X-320,Y-180),120),235,16)':cb=128:cr=128",
+                              "-f", "lavfi", "-i",
+                              "sine=frequency=440:sample_rate=44100:duration=3", "-c:v", "flv1", "-q:v", "3",
+                              "-c:a", "libmp3lame", "-shortest", clip},
+                   &code);
+        return code == 0 ? clip : QString();
+    }();
+    return path;
+}
+
+class VideoFormats : public ::testing::TestWithParam<Expected> {};
+
+TEST_P(VideoFormats, DefaultProfileKeepsAWidePictureInShape)
+{
+    const Expected& e = GetParam();
+    const QString clip = WideDiscClip();
+    ASSERT_FALSE(clip.isEmpty());
+    TestEnvironment env;
+    TFFmpegVCL engine;
+    ConversionRun run(engine, env.converterIni(), InstalledDataFolder() + "/varnelformat.ini", env.dialogs);
+    run.OverrideFormatCode(e.code);
+    run.OverrideOutputFolder(env.MakeFolder("out"));
+    bool ended = false, finished = false;
+    run.events.taskEnded = [&](int, bool ok, const QString&, const QString&) { finished = ok; };
+    run.events.runEnded = [&] { ended = true; };
+    TlvFilesRecord record;
+    record.SourceFile = clip;
+    ASSERT_EQ(run.Prepare({RunRow{0, &record}}), 1);
+    engine.StartTask(1);
+    ASSERT_TRUE(WaitUntil([&ended] { return ended; }, 120000, "the end of the run"));
+    ASSERT_TRUE(finished);
+    // As a player shows it, the disc is still round.
+    const double aspect = DisplayedBrightAspect(run.DestinationOfTask(0));
+    EXPECT_NEAR(aspect, 1.0, 0.04) << "zoom " << record.ZoomMode.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Catalogue, AllFormats, ::testing::ValuesIn(kFormats),
+                         [](const ::testing::TestParamInfo<Expected>& info) {
+                             return "Format" + std::to_string(info.param.code);
+                         });
+
+std::vector<Expected> WithVideo()
+{
+    std::vector<Expected> formats;
+    for (const Expected& e : kFormats)
+        if (e.video) formats.push_back(e);
+    return formats;
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, VideoFormats, ::testing::ValuesIn(WithVideo()),
                          [](const ::testing::TestParamInfo<Expected>& info) {
                              return "Format" + std::to_string(info.param.code);
                          });

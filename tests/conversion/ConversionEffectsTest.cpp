@@ -10,9 +10,8 @@
 #include "shell/TlvFilesRecord.h"
 #include "support/TestEnvironment.h"
 #include "support/TestSupport.h"
+#include "support/WaitUntil.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -112,10 +111,8 @@ protected:
     {
         if (run->Prepare({{0, record}}) != 1) return {};
         engine.StartTask(1);
-        QElapsedTimer clock;
-        clock.start();
-        while (!runEnded && clock.elapsed() < 120000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return runEnded && finished ? output : QString();
+        if (!WaitUntil([this] { return runEnded; }, 120000, "the end of the run")) return {};
+        return finished ? output : QString();
     }
 
     static QTemporaryDir* clips;
@@ -248,10 +245,7 @@ QString LosslessCopy(const QString& source, const QString& target, const TlvFile
     options.UseFrameHook = true;
     if (task < 0 || !engine.SetOutputFile(task, target, options)) return {};
     engine.StartTask(1);
-    QElapsedTimer clock;
-    clock.start();
-    while (!ended && clock.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return ended ? target : QString();
+    return WaitUntil([&ended] { return ended; }, 60000, "the end of the hooked conversion") ? target : QString();
 }
 
 QImage RgbFrameAt(const QString& path, double seconds, QSize size)

@@ -7,10 +7,9 @@
 #include "shell/TlvFilesRecord.h"
 #include "support/TestEnvironment.h"
 #include "support/TestSupport.h"
+#include "support/WaitUntil.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 
@@ -54,10 +53,7 @@ protected:
     void RunToEnd()
     {
         engine.StartTask(1);
-        QElapsedTimer clock;
-        clock.start();
-        while (!runEnded && clock.elapsed() < 120000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_TRUE(runEnded);
+        ASSERT_TRUE(WaitUntil([this] { return runEnded; }, 120000, "the end of the run"));
     }
 
     TestEnvironment env;
@@ -167,6 +163,33 @@ TEST_F(RunFixture, AFailedTaskIsNotMarkedDone)
     EXPECT_EQ(ended, (std::vector<std::pair<int, bool>>{{0, false}}));
     EXPECT_NE(status[0], "100%");
     EXPECT_TRUE(env.openedFolders.isEmpty());
+}
+
+TEST(ConversionRun, TheFirstConversionOfAFormatUsesTheZoomItsDefaultsStore)
+{
+    // A format whose default zoom is not the reader's fallback ("lbox"): the
+    // first run must not letterbox what every later run stretches.
+    TestEnvironment env;
+    const QString formatIni = env.root() + "/formats.ini";
+    {
+        QFile file(formatIni);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[formatInfo103]\nFormat=mp4\nFileExt=mp4\nVideoSize=640x480\nVideoEncoder=h264\n"
+                   "AudioEncoder=aac\niZoom=2\n");
+    }
+    ConverterSettings(env.converterIni()).SetOutPutDir(env.MakeFolder("out"));
+    TFFmpegVCL engine;
+    ConversionRun run(engine, env.converterIni(), formatIni, env.dialogs);
+    QStringList zooms;
+    for (int pass = 0; pass < 2; ++pass) {
+        TlvFilesRecord record;
+        record.SourceFile = ClipPath("h264_aac.flv");
+        ASSERT_EQ(run.Prepare({RunRow{0, &record}}), 1);
+        zooms << record.ZoomMode;
+        engine.ClearTasks();
+    }
+    EXPECT_EQ(zooms, (QStringList{"pan", "pan"}));
+    EXPECT_EQ(IniFile(env.converterIni()).ReadString("formatInfo103", "paraZoom", ""), "pan");
 }
 
 TEST(ConversionRun, PriorityFromSettings)

@@ -87,13 +87,16 @@ private slots:
         QCOMPARE(f.window.Files().RowCount(), 3);
         f.window.Files().SetChecked(1, false);
 
+        // Every report is seen: the engine's signal follows the handler that
+        // wrote the labels, on the same thread.
         QStringList labels;
         QStringList files;
-        f.Start([&] {
+        QObject::connect(f.window.encoder, &TFFmpegVCL::progress, &f.window, [&] {
             TfrmProgress* progress = f.run->ProgressWindow();
             if (!labels.contains(progress->lblProgress->text())) labels << progress->lblProgress->text();
             if (!files.contains(progress->lblOutput->text())) files << progress->lblOutput->text();
         });
+        f.Start();
 
         QCOMPARE(f.run->CheckedRows(), (std::vector<FileRowId>{f.window.Files().Id(0), f.window.Files().Id(2)}));
         QVERIFY2(labels.contains("[2/2]"), qPrintable(labels.join(',')));
@@ -125,7 +128,9 @@ private slots:
         f.run->ProgressWindow()->ckOpen->setChecked(false);
         f.run->ProgressWindow()->ckShutDown->setChecked(true);
         bool openChecked = false;
-        f.Start([&] { openChecked = f.run->ProgressWindow()->ckOpen->isChecked(); });
+        QObject::connect(f.window.encoder, &TFFmpegVCL::progress, &f.window,
+                         [&] { openChecked = f.run->ProgressWindow()->ckOpen->isChecked(); });
+        f.Start();
         QVERIFY(openChecked);
         QCOMPARE(env.shutdowns, 1);
         QCOMPARE(env.openedFolders.size(), 2);

@@ -12,12 +12,14 @@
 #include "shell/TlvFilesRecord.h"
 #include "support/TestEnvironment.h"
 #include "support/TestSupport.h"
+#include "support/WaitUntil.h"
 #include "tools/Tracker2.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontComboBox>
+#include <QGraphicsScene>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -31,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -40,9 +43,8 @@ std::unique_ptr<TfrmWaterMark> OpenOn(TlvFilesRecord& record, Dialogs& dialogs)
 {
     auto window = std::make_unique<TfrmWaterMark>(nullptr, record, dialogs);
     window->show();
-    QElapsedTimer clock;
-    clock.start();
-    while (window->trcTextHoriz->maximum() == 100 && clock.elapsed() < 10000) QTest::qWait(20);
+    if (!WaitUntil([&] { return window->trcTextHoriz->maximum() != 100; }, 10000, "the player to report the file"))
+        QTest::qFail("the watermark window never learnt the frame size", __FILE__, __LINE__);
     return window;
 }
 
@@ -355,18 +357,34 @@ private slots:
         late.Text = "Late";
         late.StartTime = 2, late.EndTime = 9;
         record.WaterMarks = {early, late};
-        auto window = OpenOn(record, env.dialogs);
-        QTRY_VERIFY_WITH_TIMEOUT(window->Entry(0)->Layer->isVisible() && !window->Entry(1)->Layer->isVisible(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!window->Entry(0)->Layer->isVisible() && window->Entry(1)->Layer->isVisible(), 8000);
+        // Every state the view shows is recorded, from before playback starts:
+        // the scene reports each change when control returns to the event
+        // loop, so a state that lasts a single frame is still seen however
+        // late this thread runs.
+        enum Shown { kEarly, kLate, kOther };
+        std::vector<Shown> shown;
+        auto window = std::make_unique<TfrmWaterMark>(nullptr, record, env.dialogs);
+        QObject::connect(window->ImgView->scene(), &QGraphicsScene::changed, window.get(), [&] {
+            if (window->EntryCount() < 2 || !window->Entry(0)->Layer || !window->Entry(1)->Layer) return;
+            const bool first = window->Entry(0)->Layer->isVisible(), second = window->Entry(1)->Layer->isVisible();
+            shown.push_back(first && !second ? kEarly : !first && second ? kLate : kOther);
+        });
+        const auto earlyThenLate = [&shown](size_t from) {
+            const auto early = std::find(shown.begin() + std::ptrdiff_t(from), shown.end(), kEarly);
+            return early != shown.end() && std::find(early, shown.end(), kLate) != shown.end();
+        };
+        window->show();
+        QVERIFY(WaitUntil([&] { return earlyThenLate(0); }, 10000, "the early item, then the late one"));
 
         // At the end the player rewinds and pauses; play starts over with the items.
-        QTRY_VERIFY_WITH_TIMEOUT(window->btnPlay->isEnabled(), 8000);
+        QVERIFY(WaitUntil([&] { return window->btnPlay->isEnabled(); }, 8000, "the end of playback"));
         QVERIFY(!window->btnPause->isEnabled());
         QVERIFY(!window->trcPreview->isEnabled());
+        const size_t restart = shown.size();
         window->playClick();
         QVERIFY(window->btnPause->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(window->Entry(0)->Layer->isVisible() && !window->Entry(1)->Layer->isVisible(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(window->HasFrameBitmap(), 5000);
+        QVERIFY(WaitUntil([&] { return earlyThenLate(restart); }, 10000, "both items again after Play"));
+        QVERIFY(WaitUntil([&] { return window->HasFrameBitmap(); }, 5000, "a frame after Play"));
     }
 
     void previewShowsTheCropOutline()

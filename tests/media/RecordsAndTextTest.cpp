@@ -5,6 +5,7 @@
 #include "media/OptionText.h"
 #include "media/OutputFiles.h"
 #include "media/TargetPresets.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,18 +114,21 @@ TEST(OutputFiles, MovingIntoPlaceNeverReplacesAFile)
     }
 }
 
-TEST(OutputFiles, FinishedFilesHaveTheUsualPermissions)
+TEST(OutputFiles, FinishedFilesGetTheModeOfAnyNewFileOfTheUser)
 {
-    QTemporaryDir dir;
-    const mode_t mask = umask(027);
-    QString error, final;
-    const QString temp = CreateTemporaryOutput(dir.filePath("clip.mp4"), error);
-    ASSERT_FALSE(temp.isEmpty()) << error.toStdString();
-    ASSERT_TRUE(MoveIntoPlace(temp, dir.filePath("clip.mp4"), final, error)) << error.toStdString();
-    umask(mask);
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(final).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    const struct {
+        unsigned umask;
+        int mode;
+    } cases[] = {{022, 0644}, {002, 0664}, {077, 0600}, {027, 0640}};
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        ScopedUmask mask(c.umask);
+        QString error, final;
+        const QString temp = CreateTemporaryOutput(dir.filePath("clip.mp4"), error);
+        ASSERT_FALSE(temp.isEmpty()) << error.toStdString();
+        ASSERT_TRUE(MoveIntoPlace(temp, dir.filePath("clip.mp4"), final, error)) << error.toStdString();
+        EXPECT_EQ(PermissionBits(final), c.mode) << std::oct << "umask " << c.umask;
+    }
 }
 
 TEST(OutputFiles, TemporaryFileInAMissingFolderIsAnError)

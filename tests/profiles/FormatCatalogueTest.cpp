@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TEST(Catalogue, NineteenFormatsWithTheirCodesAndSections)
@@ -42,6 +44,31 @@ TEST(Catalogue, FreshInstallationShowsThreeCollapsedHeaders)
     EXPECT_EQ(table.At(1, 9), "DV - PAL -Digital Video Format (*.dv)");
     EXPECT_EQ(table.At(1, 10), "");
     EXPECT_EQ(table.At(2, 6), "AC-3 Audio Codec (*.ac3)");
+}
+
+TEST(Catalogue, GroupOfTheSelectedFormatIsOpenUnlessItsStateIsStored)
+{
+    const struct {
+        const char* storedGroup1; // nullptr: nothing stored
+        int selectedCode;
+        std::vector<bool> collapsed;
+    } cases[] = {
+        {nullptr, 103, {true, false, true}},
+        {nullptr, 206, {true, true, false}},
+        {nullptr, -1, {true, true, true}},
+        {"1", 103, {true, true, true}},
+        {"0", 206, {true, false, false}},
+    };
+    for (const auto& c : cases) {
+        TestEnvironment env;
+        IniFile ini(env.converterIni());
+        if (c.storedGroup1) ini.WriteString("lstformat", "1", c.storedGroup1);
+        FormatNameTable table;
+        std::vector<bool> collapsed;
+        for (const CatalogueRow& row : BuildFormatRows(ini, table, c.selectedCode))
+            if (row.info.IsGroup) collapsed.push_back(row.info.Collapsed);
+        EXPECT_EQ(collapsed, c.collapsed) << (c.storedGroup1 ? c.storedGroup1 : "-") << " " << c.selectedCode;
+    }
 }
 
 TEST(Catalogue, ExpandedGroupListsItsFormatsBelowItsHeader)

@@ -29,27 +29,40 @@ class FormatPickerTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void freshInstallShowsThreeCollapsedHeadersAndTheDefaultName()
+    void freshInstallShowsTheFormatItMakesWithItsRowSelected()
     {
         TestEnvironment env;
         ProfilesWindow w(env);
-        QCOMPARE(w.window.edt1->text(), QString("Apple iPod Video MPEG-4 Movie (*.mp4)"));
-        QCOMPARE(w.RowTexts(), (QStringList{kHeader0, kHeader1, kHeader2}));
-        for (const TItemInfo& row : w.picker().RowInfos()) QVERIFY(row.IsGroup && row.Collapsed);
+        const QString h264 = QStringLiteral("H.264/MPEG-4 AVC Video (*.mp4)");
+        QCOMPARE(w.window.edt1->text(), h264);
+        QCOMPARE(w.window.CurrentFormatCode, QString("103"));
+        // Only the group of the selected format is open, so its row is there.
+        QStringList expected{kHeader0, kHeader1};
+        expected << Formats(1) << kHeader2;
+        QCOMPARE(w.RowTexts(), expected);
         QVERIFY(w.list()->isHidden());
 
-        const QPoint pointerBefore = QCursor::pos();
         QTest::mouseClick(w.window.edt1, Qt::LeftButton);
         QVERIFY(w.list()->isVisible());
-        QCOMPARE(w.list()->currentRow(), -1);
-        QCOMPARE(QCursor::pos(), pointerBefore);
-        // Three rows and a spare one, opening upwards onto the box.
-        QCOMPARE(w.list()->height(), 80);
+        QCOMPARE(w.list()->currentRow(), w.RowOf(h264));
+        QCOMPARE(w.list()->currentItem()->text(), h264);
+        // Thirteen rows and a spare one, opening upwards onto the box.
+        QCOMPARE(w.list()->height(), 14 * 20);
         QCOMPARE(w.list()->geometry().bottom() + 1, w.window.edt1->y());
         QCOMPARE(w.list()->x(), w.window.edt1->x());
         QCOMPARE(w.list()->geometry().right(), w.window.imgbtn1->geometry().right());
         // Nothing is stored by looking.
         QCOMPARE(Stored(env, "settings", "FormatCode"), QString("<missing>"));
+        QCOMPARE(Stored(env, "lstformat", "1"), QString("<missing>"));
+    }
+
+    void storedGroupStateIsNeverChanged()
+    {
+        TestEnvironment env;
+        env.WriteConverterIni("[lstformat]\n1=1\n");
+        ProfilesWindow w(env);
+        QCOMPARE(w.RowTexts(), (QStringList{kHeader0, kHeader1, kHeader2}));
+        for (const TItemInfo& row : w.picker().RowInfos()) QVERIFY(row.IsGroup && row.Collapsed);
     }
 
     void storedGroupStateIsBuiltExpanded()
@@ -69,7 +82,7 @@ private slots:
     void glyphExpandsBelowItsHeaderEvenWithTheNextGroupOpen()
     {
         TestEnvironment env;
-        env.WriteConverterIni("[lstformat]\n2=0\n");
+        env.WriteConverterIni("[lstformat]\n1=1\n2=0\n");
         ProfilesWindow w(env);
         w.OpenList();
         // A press on the header's text does nothing.
@@ -87,7 +100,7 @@ private slots:
         QCOMPARE(w.list()->height(), 358);
         QCOMPARE(w.list()->geometry().bottom() + 1, w.window.edt1->y());
         // The state reaches the INI only when it is saved.
-        QCOMPARE(Stored(env, "lstformat", "1"), QString("<missing>"));
+        QCOMPARE(Stored(env, "lstformat", "1"), QString("1"));
     }
 
     void collapsingTheFirstGroupRemovesOnlyItsRows()
@@ -107,6 +120,7 @@ private slots:
     void doubleClickOnAHeaderTogglesIt()
     {
         TestEnvironment env;
+        env.WriteConverterIni("[lstformat]\n1=1\n");
         ProfilesWindow w(env);
         w.OpenList();
         QTest::mouseMove(w.list()->viewport(), w.OnRow(2, 80));
@@ -158,11 +172,11 @@ private slots:
         QCOMPARE(Stored(env, "settings", "FormatName"), QString("MPEG-4 Video (*.mp4)"));
         QCOMPARE(boxes.cmbVideoSize->currentText(), QString("998x998"));
 
-        // Another format does reload.
+        // Another format does reload: one without a profile shows its defaults.
         w.OpenList();
         w.PressRow(w.RowOf("H.264/MPEG-4 AVC Video (*.mp4)"), 60);
         QCOMPARE(boxes.cmbVideoEncoder->itemText(0), QString("h264"));
-        QCOMPARE(boxes.cmbVideoSize->currentText(), QString("320x240"));
+        QCOMPARE(boxes.cmbVideoSize->currentText(), QString("640x480"));
     }
 
     void opensAtTheStoredFormatAndPointsAtIt()
@@ -246,8 +260,9 @@ private slots:
         });
         w->window.btnFormatSettings->click();
         QVERIFY(dialogShown);
+        // Group 1 holds the selected format and was open from the start.
         QCOMPARE(Stored(env, "lstformat", "0"), QString("0"));
-        QCOMPARE(Stored(env, "lstformat", "1"), QString("1"));
+        QCOMPARE(Stored(env, "lstformat", "1"), QString("0"));
         QCOMPARE(Stored(env, "lstformat", "2"), QString("1"));
 
         w->OpenList();
@@ -258,7 +273,7 @@ private slots:
         w.reset();
 
         ProfilesWindow again(env);
-        QCOMPARE(again.RowTexts().size(), 3 + 2 + 7);
+        QCOMPARE(again.RowTexts().size(), 3 + 2 + 10 + 7);
     }
 
     void rowsAreDrawnWithHeaderIconsAndNavyFormats()

@@ -98,6 +98,22 @@ private slots:
         QCOMPARE(conv.ReadString("formatInfo102", "iVolume", ""), QString("3"));
     }
 
+    void aFormatWithoutProfileShowsItsDefaultsWithoutStoring()
+    {
+        TestEnvironment env;
+        WriteFormatIni(env, QByteArray(kFormats).replace("iVolume=3\n", "iVolume=3\niZoom=2\n"));
+        env.WriteConverterIni("[settings]\nFormatCode=102\nFormatName=MPEG-4 Video (*.mp4)\n");
+        ProfilesWindow w(env);
+        ParameterBoxes& b = Boxes(w);
+        QCOMPARE(b.cmbVideoSize->currentText(), QString("640x480"));
+        QCOMPARE(b.cmbVideoBitRate->currentText(), QString("768"));
+        QCOMPARE(b.cmbVolume->currentText(), QString("150%"));
+        QCOMPARE(b.cmbAudioBitRate->currentText(), QString("128"));
+        QCOMPARE(b.cmbZoom->currentText(), QString("Pan and Scan"));
+        QVERIFY(b.cmbZoom->isEnabled());
+        QVERIFY(!IniFile(env.converterIni()).SectionExists("formatInfo102"));
+    }
+
     void groupRuleGreysAGroupWithoutEncoder()
     {
         TestEnvironment env;
@@ -301,7 +317,8 @@ private slots:
         QCOMPARE(Stored(env, "formatInfo104", "paraVideoSize"), QString("640x480"));
         ParameterBoxes& b = Boxes(w);
         QCOMPARE(b.cmbVideoSize->currentText(), QString("640x480"));
-        QCOMPARE(b.cmbZoom->currentIndex(), 0);
+        QCOMPARE(b.cmbZoom->currentIndex(), 1); // the format letterboxes by default
+        QCOMPARE(Stored(env, "formatInfo104", "paraZoom"), QString("lbox"));
     }
 };
 

@@ -65,7 +65,7 @@ private slots:
     {
         TestEnvironment env;
         const QString startOut = env.MakeFolder("start");
-        env.WriteConverterIni(("[settings]\nOutPutDir=" + startOut + "\n").toUtf8());
+        env.WriteConverterIni(("[settings]\nOutPutDir=" + startOut + "\n[lstformat]\n1=1\n").toUtf8());
         ProfilesWindow w(env);
         new MainWindowRun(w.window, env.dialogs);
 

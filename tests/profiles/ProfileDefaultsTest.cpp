@@ -28,7 +28,8 @@ TEST(StoreFormatDefaults, EveryInstalledFormatGetsAUsableProfile)
         EXPECT_FALSE(conv.ReadString(section, "paraAudioEncoder", "").isEmpty());
         EXPECT_EQ(conv.ReadString(section, "paraVolume", ""), "256");
         EXPECT_EQ(conv.ReadString(section, "paraChannel", ""), "2");
-        EXPECT_EQ(conv.ReadString(section, "paraZoom", ""), "full");
+        // Fixed frame sizes letterbox by default, so no picture is distorted.
+        EXPECT_EQ(conv.ReadString(section, "paraZoom", ""), isSound ? "full" : "lbox");
         if (!isSound) {
             const QString size = conv.ReadString(section, "paraVideoSize", "");
             EXPECT_TRUE(size.contains('x')) << size.toStdString();
@@ -56,7 +57,8 @@ TEST(StoreFormatDefaults, OddUnusableAndMissingDefaultsAsTheDefaultButtonStoresT
                "paraBitExact=TRUE\nparaGop=abc\nparaMaxBitrate=0\n"
                "AudioEncoder=unknown\n"
                "Volume=loud%,100%\n"
-               "Channel=mono 1 channel\niChannel=5\n");
+               "Channel=mono 1 channel\niChannel=5\n"
+               "iZoom=2\n");
     file.close();
     IniFile conv(env.converterIni());
     StoreFormatDefaults(IniFile(formatPath), conv, 102);
@@ -74,6 +76,25 @@ TEST(StoreFormatDefaults, OddUnusableAndMissingDefaultsAsTheDefaultButtonStoresT
     EXPECT_FALSE(conv.ValueExists(s, "paraVolume"));
     EXPECT_FALSE(conv.ValueExists(s, "iChannel"));
     EXPECT_FALSE(conv.ValueExists(s, "paraFrameRate"));
+    EXPECT_EQ(conv.ReadString(s, "paraZoom", ""), "pan");
+}
+
+TEST(StoreFormatDefaults, DefaultZoomIsAnIndexOfTheThreeModes)
+{
+    TestEnvironment env;
+    const QString formatPath = env.root() + "/formats.ini";
+    const struct {
+        const char* line;
+        int index;
+    } cases[] = {{"", 0}, {"iZoom=0\n", 0}, {"iZoom=1\n", 1}, {"iZoom=2\n", 2}, {"iZoom=3\n", 0},
+                 {"iZoom=-1\n", 0}, {"iZoom=wide\n", 0}};
+    for (const auto& c : cases) {
+        QFile file(formatPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray("[formatInfo100]\nFormat=mpeg\n") + c.line);
+        file.close();
+        EXPECT_EQ(DefaultZoomIndex(IniFile(formatPath), "formatInfo100"), c.index) << c.line;
+    }
 }
 
 } // namespace

@@ -76,6 +76,43 @@ class SettingsDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void aFormatWithoutProfileShowsItsDefaults()
+    {
+        // A fresh installation: the H.264 format, its row selected, and the
+        // values its first conversion will store; the same after choosing
+        // another format that has no profile either.
+        TestEnvironment env;
+        WriteFormatIni(env, kFormats + "\n[formatInfo103]\nVideoSize=320x240,640x480\niVideoSize=1\n"
+                                       "VideoEncoder=h264\niZoom=1\nAudioEncoder=aac\nVolume=25%,100%\niVolume=1\n");
+        ProfilesWindow w(env);
+        QCOMPARE(w.window.edt1->text(), QString("H.264/MPEG-4 AVC Video (*.mp4)"));
+        TfrmSettings& d = ShowDialog(w);
+        ParameterBoxes& b = *d.boxes;
+        QCOMPARE(d.CurrentFormatCode, QString("103"));
+        QCOMPARE(d.edt1->text(), QString("H.264/MPEG-4 AVC Video (*.mp4)"));
+        QTest::mouseClick(d.imgbtn1, Qt::LeftButton);
+        QCOMPARE(d.picker->lst1->currentRow(), RowOf(d.picker->lst1, "H.264/MPEG-4 AVC Video (*.mp4)"));
+        QVERIFY(d.picker->lst1->currentRow() > 0);
+        QTest::keyClick(d.picker->lst1, Qt::Key_Escape);
+        QCOMPARE(b.cmbVideoSize->currentText(), QString("640x480"));
+        QCOMPARE(b.cmbVolume->currentText(), QString("100%"));
+        QCOMPARE(b.cmbZoom->currentText(), QString("Letterbox"));
+
+        QTest::mouseClick(d.imgbtn1, Qt::LeftButton);
+        Press(d.picker->lst1, RowOf(d.picker->lst1, "MPEG-4 Video (*.mp4)"), 60);
+        QCOMPARE(d.CurrentFormatCode, QString("102"));
+        QCOMPARE(b.cmbVideoSize->currentText(), QString("640x480"));
+        QCOMPARE(b.cmbVideoBitRate->currentText(), QString("768"));
+        QCOMPARE(b.cmbFrameRate->currentText(), QString("15"));
+        QCOMPARE(b.cmbSamplerate->currentText(), QString("22050"));
+        QCOMPARE(b.cmbVolume->currentText(), QString("150%"));
+        QCOMPARE(b.cmbZoom->currentText(), QString("Full screen")); // no iZoom: index 0
+        d.btnOk->click();
+        QCOMPARE(Stored(env, "formatInfo102", "paraVideoSize"), QString("640x480"));
+        QCOMPARE(Stored(env, "formatInfo102", "paraVolume"), QString("384"));
+        QCOMPARE(Stored(env, "settings", "FormatCode"), QString("102"));
+    }
+
     void showsTheStoredProfileWithItsTypedValues()
     {
         TestEnvironment env;
@@ -109,6 +146,7 @@ private slots:
     {
         TestEnvironment env;
         WriteFormatIni(env, kFormats);
+        env.WriteConverterIni("[lstformat]\n1=1\n");
         ProfilesWindow w(env);
         const QByteArray before = env.ReadConverterIni();
         TfrmSettings& d = ShowDialog(w);
@@ -117,7 +155,7 @@ private slots:
         QVERIFY(list->isVisible());
         QCOMPARE(list->y(), d.edt1->y() + d.edt1->height() - 1);
         QCOMPARE(list->height(), 3 * 20 + 20);
-        QCOMPARE(list->currentRow(), -1); // "iPod Video MPEG-4" is no catalogue text
+        QCOMPARE(list->currentRow(), -1); // the selected format's group is closed
 
         Press(list, 2, 8);
         QCOMPARE(list->count(), 10);
@@ -140,14 +178,15 @@ private slots:
         d.btnCancel->click();
         QVERIFY(d.isHidden());
         QCOMPARE(env.ReadConverterIni(), before);
-        QCOMPARE(w.window.edt1->text(), QString("Apple iPod Video MPEG-4 Movie (*.mp4)"));
-        QCOMPARE(w.window.CurrentFormatCode, QString("1"));
+        QCOMPARE(w.window.edt1->text(), QString("H.264/MPEG-4 AVC Video (*.mp4)"));
+        QCOMPARE(w.window.CurrentFormatCode, QString("103"));
     }
 
     void keyboardOpensTheListAndEnterChoosesWithoutClosingTheDialog()
     {
         TestEnvironment env;
         WriteFormatIni(env, kFormats);
+        env.WriteConverterIni("[lstformat]\n1=1\n");
         ProfilesWindow w(env);
         TfrmSettings& d = ShowDialog(w);
         QListWidget* list = d.picker->lst1;
@@ -171,6 +210,7 @@ private slots:
     {
         TestEnvironment env;
         WriteFormatIni(env, kFormats);
+        env.WriteConverterIni("[lstformat]\n1=1\n");
         ProfilesWindow w(env);
         TfrmSettings& d = ShowDialog(w);
         QListWidget* list = d.picker->lst1;

@@ -239,7 +239,8 @@ private slots:
         SourceFileList& files = window.Files();
         QCOMPARE(Captions(files), (QStringList{ClipPath("flv1_mp3.flv"), ClipPath("audio_only.flv")}));
         QCOMPARE(files.Text(0, SourceFileList::kLength), QString("3"));
-        QCOMPARE(files.Text(1, SourceFileList::kDestination), QString("audio_only_(new).mpg"));
+        // A fresh installation makes H.264 in MP4.
+        QCOMPARE(files.Text(1, SourceFileList::kDestination), QString("audio_only_(new).mp4"));
         QCOMPARE(files.Record(1)->SelectionIndex, 4);
         QCOMPARE(files.Record(0)->ZoomMode, QString("lbox"));
         QCOMPARE(files.SelectedRow(), 0);

@@ -49,8 +49,8 @@ private slots:
         QCOMPARE(settings.ReadText("SnapOutPutDir", ""), QString());
         QCOMPARE(window->edDirectory->text(), videos);
         QVERIFY(window->edDirectory->isReadOnly());
-        QCOMPARE(window->CurrentFormatCode, QString("1"));
-        QCOMPARE(window->CurrentFormatName, QString("iPod Video MPEG-4"));
+        QCOMPARE(window->CurrentFormatCode, QString("103"));
+        QCOMPARE(window->CurrentFormatName, QString("H.264/MPEG-4 AVC Video (*.mp4)"));
         QCOMPARE(window->lvFiles->columnCount(), 5);
         QCOMPARE(window->lvFiles->headerItem()->text(2), QString("Trimmed Length"));
         QCOMPARE(window->lvFiles->columnWidth(3), 120);

@@ -15,9 +15,10 @@ TEST(ConverterSettings, DefaultsWithoutAFile)
     EXPECT_EQ(s.SnapOutPutDir(), DefaultOutputFolder());
     EXPECT_EQ(s.SkinIndex(), 0);
     EXPECT_EQ(s.OutPutFormat(), 0);
-    EXPECT_EQ(s.FormatCodeText(), "1");
-    EXPECT_EQ(s.FormatCode(), 1);
-    EXPECT_EQ(s.FormatName(), "iPod Video MPEG-4");
+    // A fresh installation makes what its picker shows: H.264 in MP4.
+    EXPECT_EQ(s.FormatCodeText(), "103");
+    EXPECT_EQ(s.FormatCode(), 103);
+    EXPECT_EQ(s.FormatName(), "H.264/MPEG-4 AVC Video (*.mp4)");
     EXPECT_EQ(s.Volume(), 0);
     EXPECT_EQ(s.MuteValue(), 0);
     EXPECT_EQ(s.Priority(), 1);

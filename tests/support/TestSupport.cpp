@@ -3,11 +3,16 @@
 #include "platform/ShellActions.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace {
 
@@ -83,4 +88,66 @@ QString DecodeErrors(const QString& path)
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return errors.isEmpty() ? QStringLiteral("ffmpeg failed on %1").arg(path) : errors;
     return errors;
+}
+
+ScopedUmask::ScopedUmask(unsigned mask) : saved_(::umask(mode_t(mask))) {}
+
+ScopedUmask::~ScopedUmask() { ::umask(mode_t(saved_)); }
+
+int PermissionBits(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return -1;
+    return int(info.st_mode & 07777);
+}
+
+double DisplayedBrightAspect(const QString& path)
+{
+    QJsonObject video;
+    for (const QJsonValue& stream : FfprobeJson(path).value(QStringLiteral("streams")).toArray())
+        if (stream.toObject().value(QStringLiteral("codec_type")).toString() == QLatin1String("video"))
+            video = stream.toObject();
+    const int width = video.value(QStringLiteral("width")).toInt();
+    const int height = video.value(QStringLiteral("height")).toInt();
+    if (width <= 0 || height <= 0) return -1;
+    double sar = 1.0;
+    const QStringList ratio = video.value(QStringLiteral("sample_aspect_ratio")).toString().split(QLatin1Char(':'));
+    if (ratio.size() == 2 && ratio[0].toInt() > 0 && ratio[1].toInt() > 0) sar = ratio[0].toDouble() / ratio[1].toDouble();
+    const int shownWidth = std::max(2, int(std::lround(width * sar / 2.0)) * 2);
+    int code = -1;
+    const QByteArray gray = RunProgram(
+        QStringLiteral("ffmpeg"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"), QStringLiteral("-ss"),
+         QStringLiteral("1"), QStringLiteral("-i"), path, QStringLiteral("-frames:v"), QStringLiteral("1"),
+         QStringLiteral("-vf"), QStringLiteral("scale=%1:%2,format=gray").arg(shownWidth).arg(height),
+         QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-")},
+        &code);
+    if (code != 0 || gray.size() != qsizetype(shownWidth) * height) return -1;
+    int left = shownWidth, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < shownWidth; ++x)
+            if (uchar(gray[qsizetype(y) * shownWidth + x]) > 128) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    if (right < left || bottom < top) return -1;
+    return double(right - left + 1) / double(bottom - top + 1);
+}
+
+double MeanVolumeDb(const QString& path)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("ffmpeg"), {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"),
+                                             QStringLiteral("-i"), path, QStringLiteral("-af"),
+                                             QStringLiteral("volumedetect"), QStringLiteral("-vn"),
+                                             QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return std::nan("");
+    }
+    static const QRegularExpression mean(QStringLiteral("mean_volume: (-?[0-9.]+) dB"));
+    const QRegularExpressionMatch m = mean.match(QString::fromUtf8(process.readAll()));
+    return m.hasMatch() ? m.captured(1).toDouble() : std::nan("");
 }

@@ -29,3 +29,27 @@ QList<double> VideoFrameTimes(const QString& path);
 // ("ffmpeg -v error -i FILE -f null -"); empty for a clean file. A file it
 // cannot decode at all gives a text too.
 QString DecodeErrors(const QString& path);
+
+// Sets the process's file creation mask for a scope and puts the old one back.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(unsigned mask);
+    ~ScopedUmask();
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    unsigned saved_;
+};
+
+// The permission bits of a file (0644 and so on); -1 when it cannot be read.
+int PermissionBits(const QString& path);
+
+// The shape of the bright part of a video's frame at about one second, as a
+// player shows it (sample aspect applied): width / height. A white picture
+// letterboxed with black keeps its own shape here. -1 when it cannot be read.
+double DisplayedBrightAspect(const QString& path);
+
+// The mean volume of a file's sound in dB, as ffmpeg's volumedetect measures
+// it; NaN when it cannot be measured.
+double MeanVolumeDb(const QString& path);

@@ -14,6 +14,7 @@
 #include "tools/TfrmCrop.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QJsonArray>
 #include <QLabel>
@@ -243,10 +244,19 @@ private slots:
         QCOMPARE(QColor(window.imgPreview->Canvas().pixel(365, 126)), ground);
         window.imgbtnpause->click();
         QVERIFY(window.PreviewPaused());
-        QTest::qWait(250);
-        const QImage paused = window.imgPreview->Canvas().copy();
-        QTest::qWait(400);
-        QCOMPARE(window.imgPreview->Canvas(), paused);
+        // The preview may still catch up with the picture shown when the
+        // pause came and with one decoded just then, however late this thread
+        // looks; after that it stands still. Watched for a while, since
+        // standing still is the point.
+        QList<QImage> seen{window.imgPreview->Canvas().copy()};
+        QElapsedTimer watch;
+        watch.start();
+        while (watch.elapsed() < 650) {
+            QTest::qWait(10);
+            if (window.imgPreview->Canvas() != seen.back()) seen << window.imgPreview->Canvas().copy();
+        }
+        QVERIFY2(seen.size() <= 3, qPrintable(QString::number(seen.size())));
+        const QImage paused = seen.back();
         window.imgbtnPlay->click();
         QVERIFY(!window.PreviewPaused());
         QTRY_VERIFY(window.imgPreview->Canvas() != paused);
@@ -256,7 +266,6 @@ private slots:
         StepTo(window.spedLeft, 40);
         StepTo(window.spedRight, 30);
         StepTo(window.spedDown, 25);
-        QTest::qWait(300);
         if (!shot.isEmpty()) window.grab().save(shot + QStringLiteral("/crop.png"));
         window.btnCancel->click();
         QCOMPARE(window.Timer->isActive(), false);

@@ -8,6 +8,7 @@
 #include "shell/TfrmMain.h"
 #include "support/TestEnvironment.h"
 #include "support/TestSupport.h"
+#include "support/WaitUntil.h"
 #include "tools/MainWindowPreview.h"
 
 #include <QAction>
@@ -413,7 +414,8 @@ private slots:
         f.AddRow(ClipPath("flv1_mp3.flv"));
         f.window.imgbtnPlay->click();
         f.window.imgbtnPAuse->click();
-        QTest::qWait(200);
+        // Paused at once, the first picture is the one that stays.
+        QVERIFY(WaitUntil([&] { return !f.player->CurrentPicture().Empty(); }, 5000, "the first picture"));
         const Bitmap24 onScreen = f.player->CurrentPicture();
 
         f.window.imgbtnSnap->click();

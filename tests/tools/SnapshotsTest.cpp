@@ -4,6 +4,7 @@
 #include "shell/Settings.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestEnvironment.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,6 +114,15 @@ TEST_F(SnapshotsTest, EachFlagCombinationWritesExactlyItsFiles)
         EXPECT_EQ(Written(), c.files) << c.fullSize << c.smallSize << c.bmp << c.jpg;
     }
     EXPECT_TRUE(env.dialogs.messages().isEmpty());
+}
+
+TEST_F(SnapshotsTest, NewFilesGetTheModeOfAnyNewFileOfTheUser)
+{
+    SetFlags(1, 1, 1, 1);
+    ScopedUmask mask(022);
+    ASSERT_TRUE(Save());
+    ASSERT_EQ(Written().size(), 4);
+    for (const QString& name : Written()) EXPECT_EQ(PermissionBits(folder + "/" + name), 0644) << name.toStdString();
 }
 
 TEST_F(SnapshotsTest, BitmapsAreFrameSizeAndPanelSizeWith24Bits)

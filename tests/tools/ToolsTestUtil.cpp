@@ -8,10 +8,9 @@
 #include "shell/TlvFilesRecord.h"
 #include "support/TestEnvironment.h"
 #include "support/TestSupport.h"
+#include "support/WaitUntil.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 
 #include <cstdlib>
 
@@ -82,8 +81,6 @@ QString ConvertWithAvi(TestEnvironment& env, TlvFilesRecord& record, const QMap<
     run.events.shutDownAfterRun = [] { return false; };
     if (run.Prepare({{0, record}}) != 1) return {};
     engine.StartTask(1);
-    QElapsedTimer clock;
-    clock.start();
-    while (!ended && clock.elapsed() < 120000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return ended && finished ? destination : QString();
+    if (!WaitUntil([&ended] { return ended; }, 120000, "the end of the run")) return {};
+    return finished ? destination : QString();
 }

@@ -334,12 +334,13 @@ private slots:
         window.btnSetStart->click();
         PauseAt(window, 30 * kSecond);
         window.btnSetEnd->click();
-        QTest::qWait(300);
+        // The picture is painted into the black panel.
+        QTRY_VERIFY_WITH_TIMEOUT(QColor(window.imgPreview->grab().toImage().pixel(window.imgPreview->width() / 2,
+                                                                                 window.imgPreview->height() / 2)) !=
+                                     QColor(Qt::black),
+                                 5000);
         const QString shot = qEnvironmentVariable("VARNEL_SCREENSHOT_DIR");
         if (!shot.isEmpty()) window.grab().save(shot + QStringLiteral("/trim.png"));
-        // The picture is painted into the black panel.
-        const QImage panel = window.imgPreview->grab().toImage();
-        QVERIFY(QColor(panel.pixel(panel.width() / 2, panel.height() / 2)) != QColor(Qt::black));
         window.btnCancel->click();
     }
 

@@ -15,7 +15,14 @@ public:
     // Microseconds of media time, or kInvalid until the first Set of the epoch.
     int64_t Get() const
     {
+        int epoch = 0;
+        return Get(epoch);
+    }
+    // The same, with the epoch the value belongs to.
+    int64_t Get(int& epoch) const
+    {
         std::lock_guard lock(mutex_);
+        epoch = epoch_;
         if (base_ == kInvalid) return kInvalid;
         return paused_ ? base_ : base_ + (Now() - baseWall_);
     }

@@ -190,13 +190,17 @@ int64_t PlaybackSession::CurrentPosition() const
         std::lock_guard lock(pictureMutex_);
         return currentPts_;
     }
-    {
-        std::lock_guard lock(mutex_);
-        if (endedSerial_ == requestedSerial_.load() && endPosition_ >= 0) return endPosition_;
-    }
-    const int64_t now = clock_.Get();
+    int epoch = 0;
+    const int64_t now = clock_.Get(epoch);
+    std::lock_guard lock(mutex_);
+    if (endedSerial_ == requestedSerial_.load() && endPosition_ >= 0) return endPosition_;
     if (now == PlayClock::kInvalid) return -1;
-    return std::clamp<int64_t>(now, 0, duration_ > 0 ? duration_ : INT64_MAX);
+    // Each device callback corrects the sound clock, backwards when it came
+    // late on a loaded machine; the position shown never runs back within
+    // one epoch of the clock (a seek starts a new one).
+    if (shownEpoch_ != epoch) shownEpoch_ = epoch, shownPosition_ = -1;
+    shownPosition_ = std::max(shownPosition_, std::clamp<int64_t>(now, 0, duration_ > 0 ? duration_ : INT64_MAX));
+    return shownPosition_;
 }
 
 bool PlaybackSession::Ended() const

@@ -137,6 +137,9 @@ private:
     int audioDoneSerial_ = -1;
     int endedSerial_ = -1;
     int64_t endPosition_ = -1;
+    // The sound-only position last reported, and the clock epoch it belongs to.
+    mutable int64_t shownPosition_ = -1;
+    mutable int shownEpoch_ = -1;
 
     // Video thread only.
     Bitmap24 pending_;

@@ -77,15 +77,15 @@ void ControlTest::pauseHoldsPositionAndResumeContinues()
     player.PausePlayback();
     QVERIFY(player.IsPausedOrIdle());
     QCOMPARE(events.Count(psPause), 1);
-    // A picture already due may still land; after that nothing moves.
+    // A picture already due may still land, whenever this thread gets to
+    // look; nothing after it. Watched for a while, since nothing is the point.
     const int64_t atPause = player.CurrentPosition();
-    QTest::qWait(100);
+    const size_t positionsAtPause = events.positions.size();
+    QTest::qWait(600);
     const int64_t settled = player.CurrentPosition();
-    QVERIFY(settled - atPause <= kFrame);
+    QVERIFY2(settled - atPause <= kFrame, qPrintable(QString::number(settled - atPause)));
+    QVERIFY(events.positions.size() <= positionsAtPause + 1);
     const size_t positionsWhilePaused = events.positions.size();
-    QTest::qWait(500);
-    QCOMPARE(player.CurrentPosition(), settled);
-    QCOMPARE(events.positions.size(), positionsWhilePaused);
 
     player.PausePlayback(); // already paused: nothing
     QCOMPARE(events.Count(psPause), 1);
