@@ -4,6 +4,8 @@
 #include "effects/FrameEffects.h"
 #include "effects/MainWindowWaterMark.h"
 #include "effects/TfrmWaterMark.h"
+#include "effects/WmItemListModel.h"
+#include "effects/WmItemDelegate.h"
 #include "effects/WmGraphics.h"
 #include "effects/WmLayerView.h"
 #include "media/player/TFFPlayer.h"
@@ -15,6 +17,7 @@
 #include "tools/Tracker2.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontComboBox>
@@ -57,7 +60,7 @@ std::vector<Placed> ItemsOf(const TfrmWaterMark& window)
     std::vector<Placed> items;
     for (int row = 0; row < window.EntryCount(); ++row) {
         const TWmItemRec* entry = window.Entry(row);
-        items.push_back({window.lsbox->item(row)->text(), entry->Layer ? entry->Layer->Location() : QRectF(),
+        items.push_back({window.Items->Text(row), entry->Layer ? entry->Layer->Location() : QRectF(),
                          entry->Layer ? entry->Layer->MasterAlpha() : -1});
     }
     return items;
@@ -66,12 +69,28 @@ std::vector<Placed> ItemsOf(const TfrmWaterMark& window)
 void AddTextItem(TfrmWaterMark& window, const QString& text, int left, int top, int alpha)
 {
     window.btnAddTextClick();
-    QVERIFY(window.edt1->isVisible());
-    window.edt1->clear();
-    QTest::keyClicks(window.edt1, text);
+    QLineEdit* editor = window.Editor();
+    QVERIFY(editor && editor->isVisible());
+    editor->clear();
+    QTest::keyClicks(editor, text);
     window.trcTextHoriz->setValue(left);
     window.trcTextVert->setValue(top);
     window.trcTextTran->setValue(alpha);
+}
+
+// A still picture of colour bars, 20 seconds at 5 frames a second, every
+// frame a key frame: every frame decodes to the same pixels, so a picture
+// held while paused is the same whichever frame the player stopped on.
+QString StillBarsClip()
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bars.flv"));
+    if (QFile::exists(path)) return path;
+    int code = -1;
+    RunProgram("ffmpeg", {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+                          "smptebars=size=320x240:rate=5:duration=20", "-c:v", "flv1", "-g", "1", "-q:v", "3", path},
+               &code);
+    return code == 0 ? path : QString();
 }
 
 QString SavePicture(const QTemporaryDir& dir, const QString& name, QSize size, QColor color)
@@ -108,7 +127,6 @@ private slots:
         QCOMPARE(window->suiColorBoxbackground->currentText(), QStringLiteral("clGreen"));
         QCOMPARE(window->trcTextTran->value(), 125);
         QVERIFY(window->rb1->isChecked());
-        QVERIFY(!window->suiTabSheet3->isEnabled());
         window->btnHelpClick();
         QCOMPARE(env.openedPages.size(), 1);
         QVERIFY(env.openedPages[0].endsWith("watermark.html"));
@@ -131,7 +149,7 @@ private slots:
             QCOMPARE(window->EntryCount(), 3);
 
             // A bigger font keeps the top-left corner and re-applies the slider.
-            window->lsbox->setCurrentRow(1);
+            window->lsbox->SetCurrentRow(1);
             window->lsboxClick();
             const QRectF small = window->Entry(1)->Layer->Location();
             window->suiFontSizeCmb->setCurrentText("40");
@@ -144,22 +162,22 @@ private slots:
 
             // "Second" up to the top, then "First" down to the bottom.
             window->btnUpClick();
-            QCOMPARE(window->lsbox->item(0)->text(), QStringLiteral("Second"));
-            QCOMPARE(window->lsbox->currentRow(), 0);
+            QCOMPARE(window->Items->Text(0), QStringLiteral("Second"));
+            QCOMPARE(window->lsbox->CurrentRow(), 0);
             window->btnUpClick(); // already first: nothing changes
-            QCOMPARE(window->lsbox->item(0)->text(), QStringLiteral("Second"));
-            window->lsbox->setCurrentRow(1);
+            QCOMPARE(window->Items->Text(0), QStringLiteral("Second"));
+            window->lsbox->SetCurrentRow(1);
             window->lsboxClick();
             window->btnDownClick();
             window->btnDownClick(); // already last
             QStringList order;
-            for (int i = 0; i < 3; ++i) order << window->lsbox->item(i)->text();
+            for (int i = 0; i < 3; ++i) order << window->Items->Text(i);
             QCOMPARE(order, QStringList({"Second", "Third", "First"}));
             // The view stacks the layers in list order.
             for (int i = 0; i < 3; ++i) QCOMPARE(window->ImgView->LayerIndex(window->Entry(i)->Layer), i);
 
             // The time range of "Third".
-            window->lsbox->setCurrentRow(1);
+            window->lsbox->SetCurrentRow(1);
             window->lsboxClick();
             window->btnStartUp1Click();
             window->btnStartUpEndDownClick();
@@ -188,20 +206,20 @@ private slots:
                 QCOMPARE(again[i].location, before[i].location);
                 QCOMPARE(again[i].alpha, before[i].alpha);
             }
-            QCOMPARE(window->lsbox->currentRow(), 2);
+            QCOMPARE(window->lsbox->CurrentRow(), 2);
 
             // Delete entry 2 of three: entry 1 is highlighted.
             window->btnDeleteClick();
             QCOMPARE(window->EntryCount(), 2);
-            QCOMPARE(window->lsbox->currentRow(), 1);
+            QCOMPARE(window->lsbox->CurrentRow(), 1);
             QVERIFY(!window->ImgView->SelectedLayer());
             // Add one more, then delete entry 0 of three: entry 0 is highlighted.
             AddTextItem(*window, "Fourth", 5, 5, 50);
-            window->lsbox->setCurrentRow(0);
+            window->lsbox->SetCurrentRow(0);
             window->btnDeleteClick();
             QCOMPARE(window->EntryCount(), 2);
-            QCOMPARE(window->lsbox->currentRow(), 0);
-            QCOMPARE(window->lsbox->item(0)->text(), QStringLiteral("Third"));
+            QCOMPARE(window->lsbox->CurrentRow(), 0);
+            QCOMPARE(window->Items->Text(0), QStringLiteral("Third"));
             window->btnOkClick();
         }
         QCOMPARE(int(record.WaterMarks.size()), 2);
@@ -260,7 +278,7 @@ private slots:
 
         auto window = OpenOn(record, env.dialogs);
         QCOMPARE(window->EntryCount(), 2);
-        QCOMPARE(window->lsbox->count(), 2);
+        QCOMPARE(window->Items->Count(), 2);
         QVERIFY(env.dialogs.messages().join(' ').contains("gone.bmp"));
         QVERIFY2(!window->Entry(0)->Layer, "a blank text has no picture but keeps its entry");
         QCOMPARE(window->Entry(1)->Layer->Location(), QRectF(-4, 7, 20, 10));
@@ -279,7 +297,7 @@ private slots:
         env.dialogs.ScriptFiles({text});
         window->btnAddImageClick();
         QCOMPARE(window->EntryCount(), 2);
-        QCOMPARE(window->lsbox->count(), 2);
+        QCOMPARE(window->Items->Count(), 2);
         QVERIFY(window->FFPlayer->Hook());
         env.dialogs.ScriptFiles({SavePicture(dir, "mark.jpg", {16, 8}, Qt::white)});
         window->btnAddImageClick();
@@ -301,7 +319,8 @@ private slots:
     {
         TestEnvironment env;
         TlvFilesRecord record;
-        record.SourceFile = ClipPath("flv1_mp3.flv");
+        record.SourceFile = StillBarsClip();
+        QVERIFY(!record.SourceFile.isEmpty());
         record.Brightness = 300;
         record.Contrast = -40;
         record.Saturation = 10;
@@ -345,7 +364,7 @@ private slots:
     {
         TestEnvironment env;
         TlvFilesRecord record;
-        record.SourceFile = ClipPath("flv1_mp3.flv");
+        record.SourceFile = ClipPath("flv1_mp3.flv"); // 3 seconds
         TWmRec early;
         early.Text = "Early";
         early.Font = MakeItemFont("DejaVu Sans", 12, 0);
@@ -356,17 +375,241 @@ private slots:
         late.StartTime = 2, late.EndTime = 9;
         record.WaterMarks = {early, late};
         auto window = OpenOn(record, env.dialogs);
-        QTRY_VERIFY_WITH_TIMEOUT(window->Entry(0)->Layer->isVisible() && !window->Entry(1)->Layer->isVisible(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!window->Entry(0)->Layer->isVisible() && window->Entry(1)->Layer->isVisible(), 8000);
+        WmLayer* earlyLayer = window->Entry(0)->Layer;
+        WmLayer* lateLayer = window->Entry(1)->Layer;
+        QVERIFY(earlyLayer && lateLayer);
 
-        // At the end the player rewinds and pauses; play starts over with the items.
-        QTRY_VERIFY_WITH_TIMEOUT(window->btnPlay->isEnabled(), 8000);
-        QVERIFY(!window->btnPause->isEnabled());
-        QVERIFY(!window->trcPreview->isEnabled());
+        // Every frame put on the view shows exactly the items of its second.
+        QStringList wrong;
+        int64_t latest = -1;
+        connect(window.get(), &TfrmWaterMark::previewFramePresented, this, [&](qint64 pts) {
+            latest = pts;
+            if (earlyLayer->isVisible() != (pts < 1000000) || lateLayer->isVisible() != (pts >= 2000000))
+                wrong << QString::number(pts);
+        });
+
+        // Paused, a seek settles on one picture: its items stay as they are.
+        window->pauseClick();
+        window->FFPlayer->SeekTo(0, true, 2500000);
+        QTRY_VERIFY_WITH_TIMEOUT(latest >= 2000000 && !earlyLayer->isVisible() && lateLayer->isVisible(), 10000);
+        window->FFPlayer->SeekTo(0, true, 500000);
+        QTRY_VERIFY_WITH_TIMEOUT(latest >= 0 && latest < 1000000 && earlyLayer->isVisible() && !lateLayer->isVisible(),
+                                 10000);
+
+        // Playing on to the end, which rewinds and pauses at the start.
+        latest = -1;
+        int64_t furthest = -1;
+        connect(window.get(), &TfrmWaterMark::previewFramePresented, this,
+                [&](qint64 pts) { furthest = std::max<int64_t>(furthest, pts); });
         window->playClick();
         QVERIFY(window->btnPause->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(window->Entry(0)->Layer->isVisible() && !window->Entry(1)->Layer->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(window->btnPlay->isEnabled(), 20000);
+        QVERIFY(!window->btnPause->isEnabled());
+        QVERIFY(!window->trcPreview->isEnabled());
+        QVERIFY2(furthest >= 2000000, "the last picture is always shown");
+        QTRY_VERIFY_WITH_TIMEOUT(latest >= 0 && latest < 1000000 && earlyLayer->isVisible() && !lateLayer->isVisible(),
+                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window->HasFrameBitmap(), 10000);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(' ')));
+    }
+
+    void enterEndsEditingAndKeepsTheWindowOpen()
+    {
+        TestEnvironment env;
+        TlvFilesRecord record;
+        record.SourceFile = ClipPath("flv1_mp3.flv");
+        auto window = OpenOn(record, env.dialogs);
+        window->btnAddTextClick();
+        QLineEdit* editor = window->Editor();
+        QVERIFY(editor && editor->isVisible());
+        const double before = window->Entry(0)->Layer->Location().width();
+        QTest::keyClicks(editor, "A much longer caption");
+        QCOMPARE(window->Items->Text(0), QStringLiteral("A much longer caption"));
+        QVERIFY2(window->Entry(0)->Layer->Location().width() > before, "the picture follows the typing");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY2(window->isVisible(), "Enter belongs to the editor, not to the Ok button");
+        QCOMPARE(window->result(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->Editor(), 5000);
+        QVERIFY(record.WaterMarks.empty());
+
+        // Editing again from the list, and Enter on the keypad.
+        window->lsboxDblClick();
+        editor = window->Editor();
+        QVERIFY(editor && editor->isVisible());
+        QCOMPARE(editor->text(), QStringLiteral("A much longer caption"));
+        QTest::keyClicks(editor, "Short");
+        QTest::keyClick(editor, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(window->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!window->Editor(), 5000);
+        window->btnOkClick();
+        QCOMPARE(record.WaterMarks.size(), size_t(1));
+        QCOMPARE(record.WaterMarks[0].Text, QStringLiteral("Short"));
+    }
+
+    void draggingTheSelectedItemMovesIt()
+    {
+        TestEnvironment env;
+        TlvFilesRecord record;
+        record.SourceFile = ClipPath("flv1_mp3.flv");
+        auto window = OpenOn(record, env.dialogs);
+        AddTextItem(*window, "Drag me", 40, 50, 255);
+        WmLayerView* view = window->ImgView;
+        WmLayer* layer = window->Entry(0)->Layer;
+        QCOMPARE(view->SelectedLayer(), layer);
+        const QRectF start = layer->Location();
+
+        // Twice: the second drag starts on an item that is selected already.
+        for (int drag = 1; drag <= 2; ++drag) {
+            const QRectF from = layer->Location();
+            const QPoint press = view->mapFromScene(from.center());
+            const QPoint release = press + QPoint(33, 22);
+            QWidget* viewport = view->viewport();
+            QMouseEvent down(QEvent::MouseButtonPress, press, viewport->mapToGlobal(press), Qt::LeftButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &down);
+            for (int step = 1; step <= 3; ++step) {
+                const QPoint at = press + (release - press) * step / 3;
+                QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                                 Qt::NoModifier);
+                QApplication::sendEvent(viewport, &move);
+            }
+            QMouseEvent up(QEvent::MouseButtonRelease, release, viewport->mapToGlobal(release), Qt::LeftButton,
+                           Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &up);
+            QCOMPARE(view->SelectedLayer(), layer);
+            const QPointF moved = layer->Location().topLeft() - from.topLeft();
+            const QPointF expected = view->mapToScene(release) - view->mapToScene(press);
+            QVERIFY2(std::abs(moved.x() - expected.x()) <= 1 && std::abs(moved.y() - expected.y()) <= 1,
+                     qPrintable(QStringLiteral("drag %1 moved the item by %2, %3").arg(drag).arg(moved.x()).arg(moved.y())));
+            QCOMPARE(window->trcTextHoriz->value(), RoundEven(layer->Location().left()));
+        }
+        QVERIFY(layer->Location().left() > start.left() + 30);
+        window->btnOkClick();
+        QCOMPARE(record.WaterMarks[0].TextLeft, RoundEven(layer->Location().left()));
+    }
+
+    // Whatever a record held at an item's place before, OK stores each item
+    // with the fields of its own kind only.
+    void okStoresEachItemWithItsOwnKindOnly()
+    {
+        TestEnvironment env;
+        QTemporaryDir dir;
+        TWmRec text;
+        text.Text = "Caption";
+        text.Font = MakeItemFont("DejaVu Sans", 12, 0);
+        text.TextWidth = 60, text.TextHeight = 16;
+        TWmRec image;
+        image.Kind = TWmRec::kImage;
+        image.ImageFile = SavePicture(dir, "logo.png", {12, 6}, Qt::red);
+        image.ImageWidth = 12, image.ImageHeight = 6;
+        struct Case {
+            const char* name;
+            std::vector<TWmRec> stored;
+        } cases[] = {{"picture deleted before a text", {image, text}}, {"text deleted before a picture", {text, image}}};
+        for (const Case& c : cases) {
+            TlvFilesRecord record;
+            record.SourceFile = ClipPath("flv1_mp3.flv");
+            record.WaterMarks = c.stored;
+            auto window = OpenOn(record, env.dialogs);
+            QCOMPARE(window->EntryCount(), 2);
+            window->lsbox->SetCurrentRow(0);
+            window->lsboxClick();
+            window->btnDeleteClick();
+            window->btnOkClick();
+            QCOMPARE(record.WaterMarks.size(), size_t(1));
+            const TWmRec& kept = record.WaterMarks[0];
+            const TWmRec& expected = c.stored[1];
+            QCOMPARE(kept.Kind, expected.Kind);
+            QVERIFY2(kept.Kind == TWmRec::kText ? kept.ImageFile.isEmpty() : kept.Text.isEmpty(), c.name);
+            QCOMPARE(kept.Text, expected.Text);
+            QCOMPARE(kept.ImageFile, expected.ImageFile);
+        }
+    }
+
+    void effectPageFollowsTheSlidersLive()
+    {
+        TestEnvironment env;
+        TlvFilesRecord record;
+        record.SourceFile = ClipPath("flv1_mp3.flv");
+        record.SourceFile = StillBarsClip();
+        QVERIFY(!record.SourceFile.isEmpty());
+        auto window = OpenOn(record, env.dialogs);
+        window->suiPageControl1->setCurrentIndex(1);
+        QVERIFY(window->imgPreview->isVisible());
+        QVERIFY(window->suiTabSheet3->isEnabled());
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 window->trcBrightness, window->spedtBrightness, window->trcContrast, window->spedtContrast,
+                 window->trcSaturation, window->spedtSaturation, window->trcExposure, window->spedtExposure,
+                 window->btnReset})
+            QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+
+        // Contrast -100 by the keyboard turns every byte of the player's picture into 170.
+        window->playClick();
+        QTest::keyClick(window->trcContrast, Qt::Key_Home);
+        QCOMPARE(window->spedtContrast->value(), -100);
+        const auto playerShowsGrey = [&] {
+            const Bitmap24 shown = window->FFPlayer->CurrentPicture();
+            return !shown.Empty() && shown.Pixel(100, 100) == 0xAAAAAAu && shown.Pixel(250, 60) == 0xAAAAAAu;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(playerShowsGrey(), 10000);
+
+        // Paused, the spin box's arrows re-render the held picture over the player's.
+        window->pauseClick();
         QTRY_VERIFY_WITH_TIMEOUT(window->HasFrameBitmap(), 5000);
+        QTest::keyClick(window->trcContrast, Qt::Key_End);
+        for (int i = 0; i < 3; ++i) QTest::keyClick(window->spedtSaturation, Qt::Key_Down);
+        QCOMPARE(window->trcSaturation->value(), 252);
+        QTest::keyClick(window->spedtExposure, Qt::Key_PageUp);
+        const int exposure = window->trcExposure->value();
+        QVERIFY(exposure > 0);
+        QVERIFY(window->ImgView->isVisible());
+        Bitmap24 expected = window->FrameBitmapCopy();
+        ApplyColorAdjust(expected, 255, 100, 252);
+        ApplyExposure(expected, float(exposure));
+        const QImage still = window->ImgView->FrameImage().convertToFormat(QImage::Format_RGB888);
+        for (QPoint at : {QPoint(100, 100), QPoint(250, 60), QPoint(10, 200)})
+            QCOMPARE(still.pixelColor(at), ColorFromBgrValue(expected.Pixel(at.x(), at.y())));
+
+        window->btnOkClick();
+        QCOMPARE(record.Brightness, 255);
+        QCOMPARE(record.Contrast, 100);
+        QCOMPARE(record.Saturation, 252);
+        QCOMPARE(record.Exposure, exposure);
+    }
+
+    // After playback ends the player rests on the first picture; clicking
+    // the selected item there keeps it selected, with its outline drawn.
+    void outlineShowsWhilePausedAtTheEnd()
+    {
+        TestEnvironment env;
+        TlvFilesRecord record;
+        record.SourceFile = ClipPath("flv1_mp3.flv"); // 3 seconds
+        auto window = OpenOn(record, env.dialogs);
+        AddTextItem(*window, "Outline", 40, 50, 255);
+        QTRY_VERIFY_WITH_TIMEOUT(window->btnPlay->isEnabled(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(window->HasFrameBitmap(), 10000); // the first picture again
+        window->lsbox->SetCurrentRow(0);
+        window->lsboxClick();
+        WmLayerView* view = window->ImgView;
+        WmLayer* layer = window->Entry(0)->Layer;
+        QVERIFY(layer->isVisible());
+
+        const QPoint centre = view->mapFromScene(layer->Location().center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+        QCOMPARE(view->SelectedLayer(), layer);
+        QVERIFY(view->OutlineShown());
+
+        // The dotted outline is on the screen along the item's top edge.
+        const QImage shown = view->viewport()->grab().toImage();
+        const QRect onScreen = view->mapFromScene(layer->Location()).boundingRect();
+        int dark = 0;
+        for (int x = onScreen.left() + 2; x < onScreen.right() - 2; ++x)
+            for (int y = onScreen.top() - 1; y <= onScreen.top() + 1; ++y)
+                if (qGray(shown.pixel(x, y)) < 40) {
+                    ++dark;
+                    break;
+                }
+        QVERIFY2(dark > onScreen.width() / 4, qPrintable(QStringLiteral("%1 dark pixels").arg(dark)));
     }
 
     void previewShowsTheCropOutline()
