@@ -199,6 +199,9 @@ private:
     bool RestoreLayer(TWmItemRec& entry, QString* error);
     void CloseWindow(bool resumeFirst);
     void EnableItemControls(bool on);
+    // Adds a new item, shown for the whole file, and selects it; returns its row.
+    int AppendEntry(TWmItemRec entry);
+    void PlaceAtViewCentre(WmLayer* layer, QSizeF size);
     QImage TextBitmap(const QString& text, const QFont& font, const QColor& color, bool opaque, const QColor& box,
                       QSize size = {}) const;
     WmLayer* NewLayer(const QImage& bitmap, int tag, int index = -1);

@@ -89,12 +89,9 @@ void TfrmWaterMark::btnAddTextClick()
     const QString text = QStringLiteral("Add Text");
     const QImage bitmap = TextBitmap(text, font, BoxColor(suiColorBoxcmb), rb1->isChecked(),
                                      BoxColor(suiColorBoxbackground));
-    const QPointF centre = ImgView->CentreInFrame();
-    const double cx = std::trunc(centre.x()), cy = std::trunc(centre.y());
-    const double w = bitmap.width(), h = bitmap.height();
     WmLayer* layer = NewLayer(bitmap, 0);
     layer->SetMasterAlpha(trcTextTran->value());
-    layer->SetLocation(QRectF(QPointF(cx - w / 2, cy - h / 2), QPointF(cx + w / 2, cy + h / 2)));
+    PlaceAtViewCentre(layer, bitmap.size());
     SelectLayer(layer);
 
     const QRectF location = layer->Location();
@@ -109,17 +106,8 @@ void TfrmWaterMark::btnAddTextClick()
     entry.BackColor = ColorToBgrValue(BoxColor(suiColorBoxbackground));
     entry.BackOpaque = rb1->isChecked();
     entry.Kind = TWmRec::kText;
-    entry.StartTime = 0;
-    entry.EndTime = int32_t(Duration / 1000000);
     entry.Layer = layer;
-    const int row = Items->Add(entry);
-    lsbox->setFocus();
-    lsbox->SetCurrentRow(row);
-
-    FFPlayer->SetHook(true);
-    EnableItemControls(true);
-    lsboxClick();
-    lsbox->EditRow(row);
+    lsbox->EditRow(AppendEntry(entry));
 }
 
 void TfrmWaterMark::btnAddImageClick()
@@ -141,10 +129,7 @@ void TfrmWaterMark::btnAddImageClick()
         return;
     }
     WmLayer* layer = NewLayer(image.convertToFormat(QImage::Format_ARGB32_Premultiplied), 1);
-    const QPointF centre = ImgView->CentreInFrame();
-    const double cx = std::trunc(centre.x()), cy = std::trunc(centre.y());
-    const double w = image.width(), h = image.height();
-    layer->SetLocation(QRectF(QPointF(cx - w / 2, cy - h / 2), QPointF(cx + w / 2, cy + h / 2)));
+    PlaceAtViewCentre(layer, image.size());
     layer->SetMasterAlpha(trcTextTran->value());
     SelectLayer(layer);
 
@@ -156,16 +141,30 @@ void TfrmWaterMark::btnAddImageClick()
     entry.ImageHeight = image.height();
     entry.ImageAlpha = trcTextTran->value();
     entry.Kind = TWmRec::kImage;
+    entry.Layer = layer;
+    AppendEntry(entry);
+}
+
+int TfrmWaterMark::AppendEntry(TWmItemRec entry)
+{
+    // A new item shows for the whole file.
     entry.StartTime = 0;
     entry.EndTime = int32_t(Duration / 1000000);
-    entry.Layer = layer;
     const int row = Items->Add(entry);
     lsbox->setFocus();
     lsbox->SetCurrentRow(row);
-
     FFPlayer->SetHook(true);
     EnableItemControls(true);
     lsboxClick();
+    return row;
+}
+
+void TfrmWaterMark::PlaceAtViewCentre(WmLayer* layer, QSizeF size)
+{
+    const QPointF centre = ImgView->CentreInFrame();
+    const double cx = std::trunc(centre.x()), cy = std::trunc(centre.y());
+    const double w = size.width(), h = size.height();
+    layer->SetLocation(QRectF(QPointF(cx - w / 2, cy - h / 2), QPointF(cx + w / 2, cy + h / 2)));
 }
 
 void TfrmWaterMark::AddText()
