@@ -170,13 +170,15 @@ void TfrmWaterMark::FFPlayerPosition(int64_t APTS)
 void TfrmWaterMark::FFPlayerState(int AState)
 {
     if (AState != psEnd) return;
+    // Dropped before the seek: the picture the seek lands on may reach the
+    // feed before this handler is done, and is the one to keep.
+    feed_.DropHeldFrame();
     trcPreview->setValue(0);
     FFPlayer->SeekTo(TFFPlayer::kSeekAnyFrame, false, 0);
     FFPlayer->PausePlayback();
     btnPlay->setEnabled(true);
     btnPause->setEnabled(false);
     trcPreview->setEnabled(false);
-    feed_.DropHeldFrame();
 }
 
 Bitmap24 TfrmWaterMark::FrameBitmapCopy() const
