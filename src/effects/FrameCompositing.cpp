@@ -80,13 +80,15 @@ void ItemOverlay::Draw(Bitmap24& frame) const
     // so they are skipped.
     const uint32_t a = uint32_t(std::clamp(alpha_, 0, 255));
     if (a == 0) return;
-    const int c0 = std::max(0, -x_), r0 = std::max(0, -y_);
-    const int c1 = int(std::min<int64_t>(glyphs_.width(), int64_t(frame.Width()) - x_));
-    const int r1 = int(std::min<int64_t>(glyphs_.height(), int64_t(frame.Height()) - y_));
-    for (int r = r0; r < r1; ++r) {
-        const QRgb* g = reinterpret_cast<const QRgb*>(glyphs_.constScanLine(r));
-        uint8_t* f = frame.ScanLine(y_ + r) + (x_ + c0) * 3;
-        for (int c = c0; c < c1; ++c, f += 3) {
+    // In 64 bits: positions near the int limits must not wrap.
+    const int64_t c0 = std::max<int64_t>(0, -int64_t(x_)), r0 = std::max<int64_t>(0, -int64_t(y_));
+    const int64_t c1 = std::min<int64_t>(glyphs_.width(), int64_t(frame.Width()) - x_);
+    const int64_t r1 = std::min<int64_t>(glyphs_.height(), int64_t(frame.Height()) - y_);
+    if (c0 >= c1 || r0 >= r1) return;
+    for (int64_t r = r0; r < r1; ++r) {
+        const QRgb* g = reinterpret_cast<const QRgb*>(glyphs_.constScanLine(int(r)));
+        uint8_t* f = frame.ScanLine(int(y_ + r)) + (x_ + c0) * 3;
+        for (int64_t c = c0; c < c1; ++c, f += 3) {
             const QRgb px = g[c];
             const uint32_t cover = qAlpha(px);
             if (cover == 0) continue;

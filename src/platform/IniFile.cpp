@@ -47,7 +47,10 @@ bool Save(const QString& path, LoadedIni& loaded)
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
+    // QSaveFile buffers: a full disk shows only when the buffer is flushed,
+    // and commit() would still rename the cut-off file over the good one.
+    if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.flush() ||
+        file.error() != QFileDevice::NoError) {
         file.cancelWriting();
         return false;
     }

@@ -30,6 +30,13 @@ QString WritePicture(const QImage& picture, const QString& path, const char* for
         file.cancelWriting();
         return writer.errorString();
     }
+    // A full disk shows only when QSaveFile's buffer is flushed; commit()
+    // alone would still put the cut-off picture in place.
+    if (!file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
     if (!file.commit()) return file.errorString();
     return {};
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 Bitmap24 Filled(int width, int height, uint32_t color)
@@ -155,6 +157,29 @@ TEST(CompositeFrame, OpaqueBoxCoversItsRectangleAndIsCutAtTheEdges)
     EXPECT_EQ(frame.Pixel(0, 30), 0x0000FEu);
     EXPECT_EQ(frame.Pixel(0, 29), 0u);
     EXPECT_EQ(frame.Pixel(item.TextWidth - 5, 30), 0u) << "right of the box";
+}
+
+TEST(CompositeFrame, ItemsFarOutsideTheFrameDrawNothing)
+{
+    QTemporaryDir dir;
+    const QString picture = SavePicture(dir, "p.bmp", QSize(8, 6), Qt::white);
+    constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    const QPoint places[] = {{kMin, kMin}, {kMax, kMax}, {kMin, 0}, {0, kMin}, {kMax, 0}, {kMin + 1, kMax - 1}};
+    for (QPoint at : places) {
+        const TWmRec items[] = {TextItem(QStringLiteral("Far"), at.x(), at.y(), 255),
+                                TextItem(QStringLiteral("Far"), at.x(), at.y(), 255, true),
+                                ImageItem(picture, at.x(), at.y(), 255)};
+        for (const TWmRec& item : items) {
+            TlvFilesRecord record;
+            record.WaterMarks.push_back(item);
+            const Bitmap24 before = Gradient(40, 30);
+            Bitmap24 frame = before;
+            Composite(frame, 0, record);
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 40; ++x)
+                    ASSERT_EQ(frame.Pixel(x, y), before.Pixel(x, y)) << "item at " << at.x() << "," << at.y();
+        }
+    }
 }
 
 TEST(CompositeFrame, LaterItemsBlendOverEarlierOnes)

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "support/FileSizeLimit.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,20 @@ TEST_F(IniFileTest, FailedWriteIsReportedAndLeavesNothing)
     IniFile ini("/proc/varnel-test/test.ini");
     EXPECT_FALSE(ini.WriteString("s", "k", "v"));
     EXPECT_EQ(ini.ReadString("s", "k", "default"), "default");
+}
+
+TEST_F(IniFileTest, WriteThatMeetsAFullDiskKeepsTheLastGoodFileWhole)
+{
+    IniFile ini(Path());
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(ini.WriteString("settings", QString("key%1").arg(i), "a value of some length"));
+    const QByteArray good = ReadRaw();
+    ASSERT_GT(good.size(), 400);
+    {
+        FileSizeLimit limit(64);
+        EXPECT_FALSE(ini.WriteString("settings", "another", "value"));
+    }
+    EXPECT_EQ(ReadRaw(), good);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"test.ini"});
 }
 
 TEST_F(IniFileTest, LineBreaksInValuesCannotInjectKeys)

@@ -2,6 +2,7 @@
 
 #include "platform/SystemFolders.h"
 #include "shell/Settings.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -205,6 +206,25 @@ TEST_F(SnapshotsTest, FailedWriteIsReportedStopsAndKeepsThePreviousFiles)
     // The files after the failed one are the earlier snapshot's, untouched.
     EXPECT_EQ(ReadAll(folder + "/Snapshot_small.bmp"), previousSmall);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden).size(), 3);
+}
+
+TEST_F(SnapshotsTest, FullDiskIsReportedAndKeepsThePreviousFiles)
+{
+    SetFlags(1, 0, 1, 0);
+    ASSERT_TRUE(Save());
+    const QByteArray previous = ReadAll(folder + "/Snapshot_full.bmp");
+    // Smaller than the file's write buffer, so the failure shows only when
+    // the buffer is flushed.
+    full = Quarters(64, 48);
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_FALSE(Save().has_value());
+    }
+    ASSERT_EQ(env.dialogs.messages().size(), 1);
+    EXPECT_TRUE(env.dialogs.messages()[0].startsWith("Cannot write the snapshot file " + folder +
+                                                     "/Snapshot_full.bmp"));
+    EXPECT_EQ(ReadAll(folder + "/Snapshot_full.bmp"), previous);
+    EXPECT_EQ(Written(), QStringList{"Snapshot_full.bmp"});
 }
 
 TEST(SmallSnapshot, StretchesToThePanel)
