@@ -441,6 +441,13 @@ private slots:
         QTest::keyClick(editor, Qt::Key_Enter, Qt::KeypadModifier);
         QVERIFY(window->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!window->Editor(), 5000);
+
+        // Escape leaves the editor too, not the window.
+        window->lsboxDblClick();
+        QVERIFY(window->Editor());
+        QTest::keyClick(window->Editor(), Qt::Key_Escape);
+        QVERIFY(window->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!window->Editor(), 5000);
         window->btnOkClick();
         QCOMPARE(record.WaterMarks.size(), size_t(1));
         QCOMPARE(record.WaterMarks[0].Text, QStringLiteral("Short"));
