@@ -217,10 +217,24 @@ void TfrmWaterMark::lsboxDblClick()
 
 void TfrmWaterMark::ItemTextChanged(int row)
 {
-    const TWmItemRec* entry = Entry(row);
-    if (!entry || entry->Kind != TWmRec::kText || !entry->Layer) return;
+    TWmItemRec* entry = Entry(row);
+    if (!entry || entry->Kind != TWmRec::kText) return;
+    if (entry->Layer) {
+        SelectLayer(entry->Layer);
+        AddText();
+        return;
+    }
+    // A blank item restored without a picture gets one once it has a text,
+    // at its stored place, in list order among the others.
+    if (entry->Text.trimmed().isEmpty()) return;
+    int index = 0;
+    for (int before = 0; before < row; ++before) index += Entry(before)->Layer ? 1 : 0;
+    const QImage bitmap = TextBitmap(entry->Text, entry->Font, entry->FontColor, entry->BackOpaque,
+                                     ColorFromBgrValue(entry->BackColor));
+    entry->Layer = NewLayer(bitmap, 0, index);
+    entry->Layer->SetLocation(QRectF(QPointF(entry->TextLeft, entry->TextTop), QSizeF(bitmap.size())));
+    entry->Layer->SetMasterAlpha(entry->TextAlpha);
     SelectLayer(entry->Layer);
-    AddText();
 }
 
 void TfrmWaterMark::edt1Exit()

@@ -284,6 +284,19 @@ private slots:
         QCOMPARE(window->Entry(1)->Layer->Location(), QRectF(-4, 7, 20, 10));
         QCOMPARE(window->Entry(1)->Layer->MasterAlpha(), 77);
 
+        // Typed into, the blank item gets its picture at its place, below the later item.
+        window->lsbox->SetCurrentRow(0);
+        window->lsboxDblClick();
+        QVERIFY(window->Editor());
+        QTest::keyClicks(window->Editor(), "Now");
+        QTest::keyClick(window->Editor(), Qt::Key_Return);
+        WmLayer* typed = window->Entry(0)->Layer;
+        QVERIFY(typed);
+        QCOMPARE(typed->Location().topLeft(), QPointF(3, 0));
+        QVERIFY(typed->Location().width() > 10);
+        QCOMPARE(window->ImgView->LayerIndex(typed), 0);
+        const int typedWidth = qRound(typed->Location().width());
+
         // Adding: cancelled, unreadable, then a good picture.
         env.dialogs.ScriptFiles({});
         window->btnAddImageClick();
@@ -308,7 +321,9 @@ private slots:
 
         window->btnOkClick();
         QCOMPARE(record.WaterMarks.size(), size_t(3));
-        QCOMPARE(record.WaterMarks[0].TextLeft, 3); // the blank item is stored as it was
+        QCOMPARE(record.WaterMarks[0].Text, QStringLiteral("Now"));
+        QCOMPARE(record.WaterMarks[0].TextLeft, 3);
+        QCOMPARE(record.WaterMarks[0].TextWidth, typedWidth);
         QCOMPARE(record.WaterMarks[1].ImageLeft, -4);
         QCOMPARE(record.WaterMarks[1].ImageAlpha, 77);
         QCOMPARE(record.WaterMarks[2].Kind, int(TWmRec::kImage));
