@@ -361,9 +361,10 @@ private slots:
                      qPrintable(QStringLiteral("drag %1 moved the item by %2, %3").arg(drag).arg(moved.x()).arg(moved.y())));
             QCOMPARE(window->trcTextHoriz->value(), RoundEven(layer->Location().left()));
         }
-        QVERIFY(layer->Location().left() > start.left() + 30);
-        window->btnOkClick();
-        QCOMPARE(record.WaterMarks[0].TextLeft, RoundEven(layer->Location().left()));
+        const int left = RoundEven(layer->Location().left());
+        QVERIFY(left > start.left() + 30);
+        window->btnOkClick(); // the layers go with the window's items
+        QCOMPARE(record.WaterMarks[0].TextLeft, left);
     }
 
     // Whatever a record held at an item's place before, OK stores each item
