@@ -11,8 +11,13 @@
 
 bool ItemVisibleAt(const TWmRec& item, int64_t pts)
 {
+    return RangeVisibleAt(item.StartTime, item.EndTime, pts);
+}
+
+bool RangeVisibleAt(int32_t startTime, int32_t endTime, int64_t pts)
+{
     const int64_t second = pts / 1000000;
-    return int64_t(item.StartTime) <= second && second <= int64_t(item.EndTime);
+    return int64_t(startTime) <= second && second <= int64_t(endTime);
 }
 
 void ApplyRecordEffects(Bitmap24& frame, const TlvFilesRecord& record)

@@ -20,6 +20,7 @@ struct TWmRec;
 // Whether an item shows in the frame at pts (microseconds): its whole second
 // lies within StartTime..EndTime, both inclusive.
 bool ItemVisibleAt(const TWmRec& item, int64_t pts);
+bool RangeVisibleAt(int32_t startTime, int32_t endTime, int64_t pts);
 
 // The effects of a record as a conversion applies them: the colour pass only
 // when brightness, contrast or saturation is off neutral, the exposure pass

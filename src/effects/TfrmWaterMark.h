@@ -1,15 +1,11 @@
 #pragma once
 
 #include "effects/TWmItemRec.h"
+#include "effects/WmPreviewFeed.h"
 #include "media/Bitmap24.h"
 
 #include <QDialog>
 #include <QImage>
-
-#include <atomic>
-#include <memory>
-#include <mutex>
-#include <vector>
 
 class Dialogs;
 class QButtonGroup;
@@ -19,7 +15,6 @@ class QFontComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -31,13 +26,17 @@ class QWidget;
 class TFFPlayer;
 class TTrackBar2;
 class WmLayer;
+class WmItemListModel;
+class WmItemListView;
 class WmLayerView;
 struct TlvFilesRecord;
 
 // The watermark and effect window of one source file: text and image items
 // placed over a live preview, their opacity and time range, and the picture
 // effects. OK writes the items and effects into the file's record; Cancel and
-// closing write nothing.
+// closing write nothing. The items live in an item list model, the list draws
+// and edits them through its delegate, and the player's decoding thread meets
+// the window only in the preview feed; the window wires controls to these.
 class TfrmWaterMark : public QDialog {
     Q_OBJECT
 public:
@@ -52,7 +51,8 @@ public:
     void btnDownClick();
     void lsboxClick();
     void lsboxDblClick();
-    void edt1Change();
+    // A row's text changed in the in-place editor: the picture follows.
+    void ItemTextChanged(int row);
     void edt1Exit();
     void trcTextHorizChange();
     void trcTextVertChange();
@@ -92,8 +92,10 @@ public:
                           const QColor& boxColor, int size);
     // The list entry (and its item) of row i.
     TWmItemRec* Entry(int row) const;
-    int EntryCount() const { return int(entries_.size()); }
+    int EntryCount() const;
     int EntryOfLayer(const WmLayer* layer) const;
+    // The in-place text editor while it is open.
+    QLineEdit* Editor() const;
 
     // Player events.
     void FFPlayerFileOpen(int64_t ADuration, int AFrameWidth, int AFrameHeight, int& AScreenWidth, int& AScreenHeight);
@@ -115,8 +117,8 @@ public:
     QPushButton* btnDelete;
     QPushButton* btnUp;
     QPushButton* btnDown;
-    QListWidget* lsbox;
-    QLineEdit* edt1;
+    WmItemListView* lsbox;
+    WmItemListModel* Items;
     QSlider* trcTextHoriz;
     QLineEdit* edtTextHoriz;
     QSlider* trcTextVert;
@@ -169,9 +171,10 @@ public:
     TFFPlayer* FFPlayer;
 
     int64_t Duration = 0;
-    int EditIndex = -1;
-    // Shared with the player's frame hook; taken by test-and-set.
-    std::atomic_flag HookBusy;
+
+signals:
+    // A frame from the player is on the view, its items shown or hidden for its time.
+    void previewFramePresented(qint64 pts);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -185,19 +188,20 @@ private:
     void BuildWatermarkPage();
     void BuildEffectPage();
     void BuildPreview(QWidget* parent);
-    // The user-interface side of HookBusy: waits, handling window messages.
-    void TakeHookBusy();
-    void ReleaseHookBusy();
-    void SyncHookRanges();
-    void ApplyHandover();
+    void ApplyPresented();
     void RenderStill();
     void LoadEntryControls(int row);
-    void SetRangeOfEntry(TWmItemRec& entry);
+    void SetRangeOfRow(int row);
     void ShowRange(const TWmItemRec& entry);
     void WriteBack();
     void Restore();
+    // The picture of a restored item; false when its file cannot be read.
+    bool RestoreLayer(TWmItemRec& entry, QString* error);
     void CloseWindow(bool resumeFirst);
-    void ShowEditor(int row);
+    void EnableItemControls(bool on);
+    // Adds a new item, shown for the whole file, and selects it; returns its row.
+    int AppendEntry(TWmItemRec entry);
+    void PlaceAtViewCentre(WmLayer* layer, QSizeF size);
     QImage TextBitmap(const QString& text, const QFont& font, const QColor& color, bool opaque, const QColor& box,
                       QSize size = {}) const;
     WmLayer* NewLayer(const QImage& bitmap, int tag, int index = -1);
@@ -208,21 +212,8 @@ private:
 
     TlvFilesRecord& record_;
     Dialogs& dialogs_;
-    std::vector<std::unique_ptr<TWmItemRec>> entries_; // in list order
     bool shown_ = false;
     bool closed_ = false;
     bool loadingControls_ = false;
-
-    // Shared with the hook.
-    mutable std::mutex frameMutex_;
-    Bitmap24 frameBitmap_;
-    bool haveFrame_ = false;
-    std::vector<std::pair<int32_t, int32_t>> hookRanges_; // under HookBusy
-    std::atomic<bool> viewVisible_{true};
-    std::atomic<int> brightness_{255}, contrast_{0}, saturation_{255}, exposure_{0};
-    std::mutex handoverMutex_;
-    QImage handoverFrame_;
-    std::vector<bool> handoverVisible_;
-    bool handoverPosted_ = false;
-    int cropTop_ = 0, cropLeft_ = 0, cropBottom_ = 0, cropRight_ = 0;
+    WmPreviewFeed feed_;
 };

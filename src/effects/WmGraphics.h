@@ -8,9 +8,16 @@
 #include <QSize>
 #include <QString>
 
+#include <cmath>
 #include <cstdint>
 
 struct TWmRec;
+
+// Round to nearest, ties to even: how layer places become whole pixels.
+inline int RoundEven(double v)
+{
+    return int(std::lrint(v));
+}
 
 // Colours are stored as 0x00BBGGRR.
 uint32_t ColorToBgrValue(const QColor& color);

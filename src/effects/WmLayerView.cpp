@@ -182,6 +182,11 @@ void WmLayerView::SelectLayer(WmLayer* layer)
     FollowSelection();
 }
 
+bool WmLayerView::OutlineShown() const
+{
+    return outline_ && outline_->isVisible();
+}
+
 void WmLayerView::DropOutline()
 {
     if (selected_) selected_->setFlag(QGraphicsItem::ItemIsMovable, false);
@@ -205,10 +210,17 @@ QPointF WmLayerView::CentreInFrame() const
     return mapToScene(centre);
 }
 
+WmLayer* WmLayerView::LayerAt(QPoint viewportPoint) const
+{
+    // The outline lies over the selected layer; it is not what was clicked.
+    for (QGraphicsItem* item : items(viewportPoint))
+        if (auto* layer = dynamic_cast<WmLayer*>(item); layer && layer->isVisible()) return layer;
+    return nullptr;
+}
+
 void WmLayerView::mousePressEvent(QMouseEvent* event)
 {
-    QGraphicsItem* under = itemAt(event->position().toPoint());
-    auto* layer = dynamic_cast<WmLayer*>(under);
+    WmLayer* layer = LayerAt(event->position().toPoint());
     QGraphicsView::mousePressEvent(event);
     if (layer)
         emit layerClicked(layer);

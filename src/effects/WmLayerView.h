@@ -64,9 +64,12 @@ public:
     WmLayer* SelectedLayer() const { return selected_; }
     void SelectLayer(WmLayer* layer);
     bool OutlineExists() const { return outline_ != nullptr; }
+    bool OutlineShown() const;
     void DropOutline();
     // The view's centre in frame pixels.
     QPointF CentreInFrame() const;
+    // The topmost shown layer under a point of the viewport.
+    WmLayer* LayerAt(QPoint viewportPoint) const;
 
 signals:
     // A press on empty space (no layer under the mouse).

@@ -3,6 +3,7 @@
 #include "conversion/ConversionRun.h"
 
 #include "effects/FrameCompositing.h"
+#include "effects/FrameEffects.h"
 #include "effects/WmGraphics.h"
 #include "media/TFFmpegVCL.h"
 #include "platform/SystemFolders.h"
@@ -17,25 +18,33 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
 constexpr int kWidth = 640, kHeight = 480; // the H.264 profile's default size: no scaling
 
-// A mid-grey picture-only clip, made once per program.
-QString GreyClip(const QTemporaryDir& dir, int seconds)
+// A picture-only clip from one of ffmpeg's generated sources, made once per program.
+QString LavfiClip(const QTemporaryDir& dir, const QString& name, const QString& source, const QStringList& more = {})
 {
-    const QString path = dir.filePath(QStringLiteral("grey%1.flv").arg(seconds));
+    const QString path = dir.filePath(name);
     if (QFile::exists(path)) return path;
     int code = -1;
-    RunProgram("ffmpeg", {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
-                          QStringLiteral("color=c=0x808080:size=%1x%2:rate=25:duration=%3").arg(kWidth).arg(kHeight).arg(seconds),
-                          "-c:v", "flv1", "-q:v", "2", path},
+    RunProgram("ffmpeg", QStringList{"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i", source} + more +
+                             QStringList{"-c:v", "flv1", "-q:v", "2", path},
                &code);
     EXPECT_EQ(code, 0);
     return path;
+}
+
+// A mid-grey clip.
+QString GreyClip(const QTemporaryDir& dir, int seconds)
+{
+    return LavfiClip(dir, QStringLiteral("grey%1.flv").arg(seconds),
+                     QStringLiteral("color=c=0x808080:size=%1x%2:rate=25:duration=%3").arg(kWidth).arg(kHeight).arg(seconds));
 }
 
 // The output's picture at a time, as 8-bit grey, decoded by ffmpeg.
@@ -304,6 +313,65 @@ TEST(EffectsEngine, TransparentTextBoxChangesOnlyGlyphPixels)
                 }
             }
         EXPECT_GT(changed, glyphPixels / 2) << "the text shows at " << at;
+    }
+}
+
+// Two flat colours side by side.
+QString TwoColourClip(const QTemporaryDir& dir)
+{
+    return LavfiClip(dir, QStringLiteral("two_colours.flv"),
+                     QStringLiteral("color=c=0x3060A0:size=%1x%2:rate=25:duration=2").arg(kWidth).arg(kHeight),
+                     {"-vf", "drawbox=x=320:y=0:w=320:h=480:color=0xC09040@1:t=fill"});
+}
+
+// The record's four values, as the watermark window's OK stores them, reach
+// every pixel of the output: the source's decoded colours, adjusted by the
+// routines with those values, are what the output decodes to.
+TEST_F(EffectsRun, TheRecordsFourEffectValuesReachTheOutput)
+{
+    TlvFilesRecord record;
+    record.SourceFile = TwoColourClip(*clips);
+    record.Brightness = 290;
+    record.Contrast = 50;
+    record.Saturation = 170;
+    record.Exposure = 40;
+    const QImage source = RgbFrameAt(record.SourceFile, 1.0, {kWidth, kHeight});
+    ASSERT_FALSE(source.isNull());
+    const auto adjusted = [&source](QPoint at, int brightness, int contrast, int saturation, int exposure) {
+        const QColor c = source.pixelColor(at);
+        Bitmap24 pixel(1, 1);
+        pixel.SetPixel(0, 0, uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16);
+        ApplyColorAdjust(pixel, brightness, contrast, saturation);
+        ApplyExposure(pixel, float(exposure));
+        const uint32_t v = pixel.Pixel(0, 0);
+        return QColor(int(v & 0xFF), int(v >> 8 & 0xFF), int(v >> 16 & 0xFF));
+    };
+    const auto distance = [](QColor a, QColor b) {
+        return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+    };
+    const QPoint places[] = {{160, 240}, {480, 240}};
+    // Each value on its own moves some colour well beyond the tolerance, so
+    // a value left out would show.
+    for (int left = 0; left < 4; ++left) {
+        int furthest = 0;
+        for (QPoint at : places) {
+            const QColor all = adjusted(at, 290, 50, 170, 40);
+            const QColor without = adjusted(at, left == 0 ? 255 : 290, left == 1 ? 0 : 50, left == 2 ? 255 : 170,
+                                            left == 3 ? 0 : 40);
+            furthest = std::max(furthest, distance(all, without));
+        }
+        ASSERT_GT(furthest, 20) << "value " << left;
+    }
+
+    const QString result = Convert(record);
+    ASSERT_FALSE(result.isEmpty());
+    const QImage output = RgbFrameAt(result, 1.0, {kWidth, kHeight});
+    ASSERT_FALSE(output.isNull());
+    for (QPoint at : places) {
+        const QColor expected = adjusted(at, 290, 50, 170, 40);
+        EXPECT_LE(distance(output.pixelColor(at), expected), 8)
+            << at.x() << ": got " << output.pixelColor(at).name().toStdString() << ", expected "
+            << expected.name().toStdString();
     }
 }
 

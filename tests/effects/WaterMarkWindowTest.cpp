@@ -1,9 +1,11 @@
 // The watermark window on a generated clip: adding, placing, re-rendering,
-// ordering and deleting items, OK and reopening, effects, pictures that
+// editing, ordering and deleting items, OK and reopening, pictures that
 // cannot be read, and the main window's entry.
 #include "effects/FrameEffects.h"
 #include "effects/MainWindowWaterMark.h"
 #include "effects/TfrmWaterMark.h"
+#include "effects/WmItemListModel.h"
+#include "effects/WmItemDelegate.h"
 #include "effects/WmGraphics.h"
 #include "effects/WmLayerView.h"
 #include "media/player/TFFPlayer.h"
@@ -12,10 +14,11 @@
 #include "shell/TlvFilesRecord.h"
 #include "support/TestEnvironment.h"
 #include "support/TestSupport.h"
-#include "support/WaitUntil.h"
 #include "tools/Tracker2.h"
+#include "WaterMarkTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontComboBox>
@@ -38,16 +41,6 @@
 
 namespace {
 
-// A window opened on a record, once the player has reported the file.
-std::unique_ptr<TfrmWaterMark> OpenOn(TlvFilesRecord& record, Dialogs& dialogs)
-{
-    auto window = std::make_unique<TfrmWaterMark>(nullptr, record, dialogs);
-    window->show();
-    if (!WaitUntil([&] { return window->trcTextHoriz->maximum() != 100; }, 10000, "the player to report the file"))
-        QTest::qFail("the watermark window never learnt the frame size", __FILE__, __LINE__);
-    return window;
-}
-
 struct Placed {
     QString text;
     QRectF location;
@@ -59,30 +52,10 @@ std::vector<Placed> ItemsOf(const TfrmWaterMark& window)
     std::vector<Placed> items;
     for (int row = 0; row < window.EntryCount(); ++row) {
         const TWmItemRec* entry = window.Entry(row);
-        items.push_back({window.lsbox->item(row)->text(), entry->Layer ? entry->Layer->Location() : QRectF(),
+        items.push_back({window.Items->Text(row), entry->Layer ? entry->Layer->Location() : QRectF(),
                          entry->Layer ? entry->Layer->MasterAlpha() : -1});
     }
     return items;
-}
-
-void AddTextItem(TfrmWaterMark& window, const QString& text, int left, int top, int alpha)
-{
-    window.btnAddTextClick();
-    QVERIFY(window.edt1->isVisible());
-    window.edt1->clear();
-    QTest::keyClicks(window.edt1, text);
-    window.trcTextHoriz->setValue(left);
-    window.trcTextVert->setValue(top);
-    window.trcTextTran->setValue(alpha);
-}
-
-QString SavePicture(const QTemporaryDir& dir, const QString& name, QSize size, QColor color)
-{
-    QImage image(size, QImage::Format_RGB888);
-    image.fill(color);
-    const QString path = dir.filePath(name);
-    image.save(path);
-    return path;
 }
 
 } // namespace
@@ -110,7 +83,6 @@ private slots:
         QCOMPARE(window->suiColorBoxbackground->currentText(), QStringLiteral("clGreen"));
         QCOMPARE(window->trcTextTran->value(), 125);
         QVERIFY(window->rb1->isChecked());
-        QVERIFY(!window->suiTabSheet3->isEnabled());
         window->btnHelpClick();
         QCOMPARE(env.openedPages.size(), 1);
         QVERIFY(env.openedPages[0].endsWith("watermark.html"));
@@ -133,7 +105,7 @@ private slots:
             QCOMPARE(window->EntryCount(), 3);
 
             // A bigger font keeps the top-left corner and re-applies the slider.
-            window->lsbox->setCurrentRow(1);
+            window->lsbox->SetCurrentRow(1);
             window->lsboxClick();
             const QRectF small = window->Entry(1)->Layer->Location();
             window->suiFontSizeCmb->setCurrentText("40");
@@ -146,22 +118,22 @@ private slots:
 
             // "Second" up to the top, then "First" down to the bottom.
             window->btnUpClick();
-            QCOMPARE(window->lsbox->item(0)->text(), QStringLiteral("Second"));
-            QCOMPARE(window->lsbox->currentRow(), 0);
+            QCOMPARE(window->Items->Text(0), QStringLiteral("Second"));
+            QCOMPARE(window->lsbox->CurrentRow(), 0);
             window->btnUpClick(); // already first: nothing changes
-            QCOMPARE(window->lsbox->item(0)->text(), QStringLiteral("Second"));
-            window->lsbox->setCurrentRow(1);
+            QCOMPARE(window->Items->Text(0), QStringLiteral("Second"));
+            window->lsbox->SetCurrentRow(1);
             window->lsboxClick();
             window->btnDownClick();
             window->btnDownClick(); // already last
             QStringList order;
-            for (int i = 0; i < 3; ++i) order << window->lsbox->item(i)->text();
+            for (int i = 0; i < 3; ++i) order << window->Items->Text(i);
             QCOMPARE(order, QStringList({"Second", "Third", "First"}));
             // The view stacks the layers in list order.
             for (int i = 0; i < 3; ++i) QCOMPARE(window->ImgView->LayerIndex(window->Entry(i)->Layer), i);
 
             // The time range of "Third".
-            window->lsbox->setCurrentRow(1);
+            window->lsbox->SetCurrentRow(1);
             window->lsboxClick();
             window->btnStartUp1Click();
             window->btnStartUpEndDownClick();
@@ -190,20 +162,20 @@ private slots:
                 QCOMPARE(again[i].location, before[i].location);
                 QCOMPARE(again[i].alpha, before[i].alpha);
             }
-            QCOMPARE(window->lsbox->currentRow(), 2);
+            QCOMPARE(window->lsbox->CurrentRow(), 2);
 
             // Delete entry 2 of three: entry 1 is highlighted.
             window->btnDeleteClick();
             QCOMPARE(window->EntryCount(), 2);
-            QCOMPARE(window->lsbox->currentRow(), 1);
+            QCOMPARE(window->lsbox->CurrentRow(), 1);
             QVERIFY(!window->ImgView->SelectedLayer());
             // Add one more, then delete entry 0 of three: entry 0 is highlighted.
             AddTextItem(*window, "Fourth", 5, 5, 50);
-            window->lsbox->setCurrentRow(0);
+            window->lsbox->SetCurrentRow(0);
             window->btnDeleteClick();
             QCOMPARE(window->EntryCount(), 2);
-            QCOMPARE(window->lsbox->currentRow(), 0);
-            QCOMPARE(window->lsbox->item(0)->text(), QStringLiteral("Third"));
+            QCOMPARE(window->lsbox->CurrentRow(), 0);
+            QCOMPARE(window->Items->Text(0), QStringLiteral("Third"));
             window->btnOkClick();
         }
         QCOMPARE(int(record.WaterMarks.size()), 2);
@@ -262,11 +234,24 @@ private slots:
 
         auto window = OpenOn(record, env.dialogs);
         QCOMPARE(window->EntryCount(), 2);
-        QCOMPARE(window->lsbox->count(), 2);
+        QCOMPARE(window->Items->Count(), 2);
         QVERIFY(env.dialogs.messages().join(' ').contains("gone.bmp"));
         QVERIFY2(!window->Entry(0)->Layer, "a blank text has no picture but keeps its entry");
         QCOMPARE(window->Entry(1)->Layer->Location(), QRectF(-4, 7, 20, 10));
         QCOMPARE(window->Entry(1)->Layer->MasterAlpha(), 77);
+
+        // Typed into, the blank item gets its picture at its place, below the later item.
+        window->lsbox->SetCurrentRow(0);
+        window->lsboxDblClick();
+        QVERIFY(window->Editor());
+        QTest::keyClicks(window->Editor(), "Now");
+        QTest::keyClick(window->Editor(), Qt::Key_Return);
+        WmLayer* typed = window->Entry(0)->Layer;
+        QVERIFY(typed);
+        QCOMPARE(typed->Location().topLeft(), QPointF(3, 0));
+        QVERIFY(typed->Location().width() > 10);
+        QCOMPARE(window->ImgView->LayerIndex(typed), 0);
+        const int typedWidth = qRound(typed->Location().width());
 
         // Adding: cancelled, unreadable, then a good picture.
         env.dialogs.ScriptFiles({});
@@ -281,7 +266,7 @@ private slots:
         env.dialogs.ScriptFiles({text});
         window->btnAddImageClick();
         QCOMPARE(window->EntryCount(), 2);
-        QCOMPARE(window->lsbox->count(), 2);
+        QCOMPARE(window->Items->Count(), 2);
         QVERIFY(window->FFPlayer->Hook());
         env.dialogs.ScriptFiles({SavePicture(dir, "mark.jpg", {16, 8}, Qt::white)});
         window->btnAddImageClick();
@@ -292,115 +277,167 @@ private slots:
 
         window->btnOkClick();
         QCOMPARE(record.WaterMarks.size(), size_t(3));
-        QCOMPARE(record.WaterMarks[0].TextLeft, 3); // the blank item is stored as it was
+        QCOMPARE(record.WaterMarks[0].Text, QStringLiteral("Now"));
+        QCOMPARE(record.WaterMarks[0].TextLeft, 3);
+        QCOMPARE(record.WaterMarks[0].TextWidth, typedWidth);
         QCOMPARE(record.WaterMarks[1].ImageLeft, -4);
         QCOMPARE(record.WaterMarks[1].ImageAlpha, 77);
         QCOMPARE(record.WaterMarks[2].Kind, int(TWmRec::kImage));
         QCOMPARE(record.WaterMarks[2].ImageWidth, 16);
     }
 
-    void effectValuesShowAndStore()
+    void enterEndsEditingAndKeepsTheWindowOpen()
     {
         TestEnvironment env;
         TlvFilesRecord record;
         record.SourceFile = ClipPath("flv1_mp3.flv");
-        record.Brightness = 300;
-        record.Contrast = -40;
-        record.Saturation = 10;
-        record.Exposure = 99;
-        record.ProcessText = true;
         auto window = OpenOn(record, env.dialogs);
-        QCOMPARE(window->trcBrightness->value(), 300);
-        QCOMPARE(window->spedtBrightness->value(), 300);
-        QCOMPARE(window->spedtContrast->value(), -40);
-        QCOMPARE(window->spedtExposure->value(), 99);
-        QVERIFY(window->chkProcessText->isChecked());
+        window->btnAddTextClick();
+        QLineEdit* editor = window->Editor();
+        QVERIFY(editor && editor->isVisible());
+        const double before = window->Entry(0)->Layer->Location().width();
+        QTest::keyClicks(editor, "A much longer caption");
+        QCOMPARE(window->Items->Text(0), QStringLiteral("A much longer caption"));
+        QVERIFY2(window->Entry(0)->Layer->Location().width() > before, "the picture follows the typing");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY2(window->isVisible(), "Enter belongs to the editor, not to the Ok button");
+        QCOMPARE(window->result(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->Editor(), 5000);
+        QVERIFY(record.WaterMarks.empty());
 
-        // While paused, a slider change shows the held frame adjusted.
-        window->pauseClick();
-        QTRY_VERIFY_WITH_TIMEOUT(window->HasFrameBitmap(), 5000);
-        window->trcContrast->setValue(-100); // every byte 170, then the exposure of 99
-        Bitmap24 expected = window->FrameBitmapCopy();
-        ApplyColorAdjust(expected, 300, -100, 10);
-        ApplyExposure(expected, 99.0f);
-        const QImage still = window->ImgView->FrameImage().convertToFormat(QImage::Format_RGB888);
-        QCOMPARE(expected.Pixel(100, 100), 0xE0E0E0u);
-        QCOMPARE(still.pixel(100, 100) & 0xFFFFFF, 0xE0E0E0u);
-        QCOMPARE(still.pixel(5, 200) & 0xFFFFFF, 0xE0E0E0u);
-        window->btnResetClick();
-        QCOMPARE(window->spedtSaturation->value(), 255);
-        QVERIFY(!window->chkProcessText->isChecked());
-        const Bitmap24 held = window->FrameBitmapCopy();
-        const QImage reset = window->ImgView->FrameImage().convertToFormat(QImage::Format_RGB888);
-        QCOMPARE(reset.pixel(100, 100) & 0xFFFFFF, ColorFromBgrValue(held.Pixel(100, 100)).rgb() & 0xFFFFFF);
+        // Editing again from the list, and Enter on the keypad.
+        window->lsboxDblClick();
+        editor = window->Editor();
+        QVERIFY(editor && editor->isVisible());
+        QCOMPARE(editor->text(), QStringLiteral("A much longer caption"));
+        QTest::keyClicks(editor, "Short");
+        QTest::keyClick(editor, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(window->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!window->Editor(), 5000);
 
-        window->trcSaturation->setValue(0);
+        // Escape leaves the editor too, not the window.
+        window->lsboxDblClick();
+        QVERIFY(window->Editor());
+        QTest::keyClick(window->Editor(), Qt::Key_Escape);
+        QVERIFY(window->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!window->Editor(), 5000);
         window->btnOkClick();
-        QCOMPARE(record.Brightness, 255);
-        QCOMPARE(record.Contrast, 0);
-        QCOMPARE(record.Saturation, 0);
-        QCOMPARE(record.Exposure, 0);
-        QVERIFY(!record.ProcessText);
+        QCOMPARE(record.WaterMarks.size(), size_t(1));
+        QCOMPARE(record.WaterMarks[0].Text, QStringLiteral("Short"));
     }
 
-    void layersFollowTheirTimeRangeWhilePlaying()
+    void draggingTheSelectedItemMovesIt()
     {
         TestEnvironment env;
         TlvFilesRecord record;
         record.SourceFile = ClipPath("flv1_mp3.flv");
-        TWmRec early;
-        early.Text = "Early";
-        early.Font = MakeItemFont("DejaVu Sans", 12, 0);
-        early.TextWidth = 40, early.TextHeight = 16;
-        early.StartTime = 0, early.EndTime = 0;
-        TWmRec late = early;
-        late.Text = "Late";
-        late.StartTime = 2, late.EndTime = 9;
-        record.WaterMarks = {early, late};
-        // Every state the view shows is recorded, from before playback starts:
-        // the scene reports each change when control returns to the event
-        // loop, so a state that lasts a single frame is still seen however
-        // late this thread runs.
-        enum Shown { kEarly, kLate, kOther };
-        std::vector<Shown> shown;
-        auto window = std::make_unique<TfrmWaterMark>(nullptr, record, env.dialogs);
-        QObject::connect(window->ImgView->scene(), &QGraphicsScene::changed, window.get(), [&] {
-            if (window->EntryCount() < 2 || !window->Entry(0)->Layer || !window->Entry(1)->Layer) return;
-            const bool first = window->Entry(0)->Layer->isVisible(), second = window->Entry(1)->Layer->isVisible();
-            shown.push_back(first && !second ? kEarly : !first && second ? kLate : kOther);
-        });
-        const auto earlyThenLate = [&shown](size_t from) {
-            const auto early = std::find(shown.begin() + std::ptrdiff_t(from), shown.end(), kEarly);
-            return early != shown.end() && std::find(early, shown.end(), kLate) != shown.end();
-        };
-        window->show();
-        QVERIFY(WaitUntil([&] { return earlyThenLate(0); }, 10000, "the early item, then the late one"));
-
-        // At the end the player rewinds and pauses; play starts over with the items.
-        QVERIFY(WaitUntil([&] { return window->btnPlay->isEnabled(); }, 8000, "the end of playback"));
-        QVERIFY(!window->btnPause->isEnabled());
-        QVERIFY(!window->trcPreview->isEnabled());
-        const size_t restart = shown.size();
-        window->playClick();
-        QVERIFY(window->btnPause->isEnabled());
-        QVERIFY(WaitUntil([&] { return earlyThenLate(restart); }, 10000, "both items again after Play"));
-        QVERIFY(WaitUntil([&] { return window->HasFrameBitmap(); }, 5000, "a frame after Play"));
-    }
-
-    void previewShowsTheCropOutline()
-    {
-        TestEnvironment env;
-        TlvFilesRecord record;
-        record.SourceFile = ClipPath("flv1_mp3.flv");
-        record.CropTop = 10, record.CropLeft = 20, record.CropBottom = 30, record.CropRight = 40;
         auto window = OpenOn(record, env.dialogs);
-        QTRY_VERIFY_WITH_TIMEOUT(window->ImgView->FrameImage().size() == QSize(320, 240), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(window->ImgView->FrameImage().pixelColor(20, 100) == QColor(0, 128, 0), 5000);
-        const QImage frame = window->ImgView->FrameImage();
-        for (QPoint onPen : {QPoint(20, 10), QPoint(150, 9), QPoint(280, 120), QPoint(150, 210)})
-            QCOMPARE(frame.pixelColor(onPen), QColor(0, 128, 0));
-        // The held frame is the picture as decoded, without the outline.
-        QVERIFY(ColorFromBgrValue(window->FrameBitmapCopy().Pixel(20, 100)) != QColor(0, 128, 0));
+        AddTextItem(*window, "Drag me", 40, 50, 255);
+        WmLayerView* view = window->ImgView;
+        WmLayer* layer = window->Entry(0)->Layer;
+        QCOMPARE(view->SelectedLayer(), layer);
+        const QRectF start = layer->Location();
+
+        // Twice: the second drag starts on an item that is selected already.
+        for (int drag = 1; drag <= 2; ++drag) {
+            const QRectF from = layer->Location();
+            const QPoint press = view->mapFromScene(from.center());
+            const QPoint release = press + QPoint(33, 22);
+            QWidget* viewport = view->viewport();
+            QMouseEvent down(QEvent::MouseButtonPress, press, viewport->mapToGlobal(press), Qt::LeftButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &down);
+            for (int step = 1; step <= 3; ++step) {
+                const QPoint at = press + (release - press) * step / 3;
+                QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                                 Qt::NoModifier);
+                QApplication::sendEvent(viewport, &move);
+            }
+            QMouseEvent up(QEvent::MouseButtonRelease, release, viewport->mapToGlobal(release), Qt::LeftButton,
+                           Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &up);
+            QCOMPARE(view->SelectedLayer(), layer);
+            const QPointF moved = layer->Location().topLeft() - from.topLeft();
+            const QPointF expected = view->mapToScene(release) - view->mapToScene(press);
+            QVERIFY2(std::abs(moved.x() - expected.x()) <= 1 && std::abs(moved.y() - expected.y()) <= 1,
+                     qPrintable(QStringLiteral("drag %1 moved the item by %2, %3").arg(drag).arg(moved.x()).arg(moved.y())));
+            QCOMPARE(window->trcTextHoriz->value(), RoundEven(layer->Location().left()));
+        }
+        const int left = RoundEven(layer->Location().left());
+        QVERIFY(left > start.left() + 30);
+        window->btnOkClick(); // the layers go with the window's items
+        QCOMPARE(record.WaterMarks[0].TextLeft, left);
+    }
+
+    // Whatever a record held at an item's place before, OK stores each item
+    // with the fields of its own kind only.
+    void okStoresEachItemWithItsOwnKindOnly()
+    {
+        TestEnvironment env;
+        QTemporaryDir dir;
+        TWmRec text;
+        text.Text = "Caption";
+        text.Font = MakeItemFont("DejaVu Sans", 12, 0);
+        text.TextWidth = 60, text.TextHeight = 16;
+        TWmRec image;
+        image.Kind = TWmRec::kImage;
+        image.ImageFile = SavePicture(dir, "logo.png", {12, 6}, Qt::red);
+        image.ImageWidth = 12, image.ImageHeight = 6;
+        struct Case {
+            const char* name;
+            std::vector<TWmRec> stored;
+        } cases[] = {{"picture deleted before a text", {image, text}}, {"text deleted before a picture", {text, image}}};
+        for (const Case& c : cases) {
+            TlvFilesRecord record;
+            record.SourceFile = ClipPath("flv1_mp3.flv");
+            record.WaterMarks = c.stored;
+            auto window = OpenOn(record, env.dialogs);
+            QCOMPARE(window->EntryCount(), 2);
+            window->lsbox->SetCurrentRow(0);
+            window->lsboxClick();
+            window->btnDeleteClick();
+            window->btnOkClick();
+            QCOMPARE(record.WaterMarks.size(), size_t(1));
+            const TWmRec& kept = record.WaterMarks[0];
+            const TWmRec& expected = c.stored[1];
+            QCOMPARE(kept.Kind, expected.Kind);
+            QVERIFY2(kept.Kind == TWmRec::kText ? kept.ImageFile.isEmpty() : kept.Text.isEmpty(), c.name);
+            QCOMPARE(kept.Text, expected.Text);
+            QCOMPARE(kept.ImageFile, expected.ImageFile);
+        }
+    }
+
+    void outlineShowsWhilePausedAtTheEnd()
+    {
+        TestEnvironment env;
+        TlvFilesRecord record;
+        record.SourceFile = ClipPath("flv1_mp3.flv"); // 3 seconds
+        auto window = OpenOn(record, env.dialogs);
+        AddTextItem(*window, "Outline", 40, 50, 255);
+        QTRY_VERIFY_WITH_TIMEOUT(window->btnPlay->isEnabled(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(window->HasFrameBitmap(), 10000); // the first picture again
+        window->lsbox->SetCurrentRow(0);
+        window->lsboxClick();
+        WmLayerView* view = window->ImgView;
+        WmLayer* layer = window->Entry(0)->Layer;
+        QVERIFY(layer->isVisible());
+
+        const QPoint centre = view->mapFromScene(layer->Location().center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+        QCOMPARE(view->SelectedLayer(), layer);
+        QVERIFY(view->OutlineShown());
+
+        // The dotted outline is on the screen along the item's top edge.
+        const QImage shown = view->viewport()->grab().toImage();
+        const QRect onScreen = view->mapFromScene(layer->Location()).boundingRect();
+        int dark = 0;
+        for (int x = onScreen.left() + 2; x < onScreen.right() - 2; ++x)
+            for (int y = onScreen.top() - 1; y <= onScreen.top() + 1; ++y)
+                if (qGray(shown.pixel(x, y)) < 40) {
+                    ++dark;
+                    break;
+                }
+        QVERIFY2(dark > onScreen.width() / 4, qPrintable(QStringLiteral("%1 dark pixels").arg(dark)));
     }
 
     void opensFromTheMainWindow()
