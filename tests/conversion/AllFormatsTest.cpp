@@ -134,13 +134,13 @@ TEST_P(VideoFormats, DefaultProfileKeepsAWidePictureInShape)
     run.events.runEnded = [&] { ended = true; };
     TlvFilesRecord record;
     record.SourceFile = clip;
-    ASSERT_EQ(run.Prepare({RunRow{0, &record}}), 1);
+    ASSERT_EQ(run.Prepare({RunRow{0, record}}), 1);
     engine.StartTask(1);
     ASSERT_TRUE(WaitUntil([&ended] { return ended; }, 120000, "the end of the run"));
     ASSERT_TRUE(finished);
     // As a player shows it, the disc is still round.
     const double aspect = DisplayedBrightAspect(run.DestinationOfTask(0));
-    EXPECT_NEAR(aspect, 1.0, 0.04) << "zoom " << record.ZoomMode.toStdString();
+    EXPECT_NEAR(aspect, 1.0, 0.04) << "zoom " << run.RecordOfTask(0)->ZoomMode.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, AllFormats, ::testing::ValuesIn(kFormats),

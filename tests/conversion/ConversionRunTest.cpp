@@ -184,8 +184,8 @@ TEST(ConversionRun, TheFirstConversionOfAFormatUsesTheZoomItsDefaultsStore)
     for (int pass = 0; pass < 2; ++pass) {
         TlvFilesRecord record;
         record.SourceFile = ClipPath("h264_aac.flv");
-        ASSERT_EQ(run.Prepare({RunRow{0, &record}}), 1);
-        zooms << record.ZoomMode;
+        ASSERT_EQ(run.Prepare({RunRow{0, record}}), 1);
+        zooms << run.RecordOfTask(0)->ZoomMode;
         engine.ClearTasks();
     }
     EXPECT_EQ(zooms, (QStringList{"pan", "pan"}));
