@@ -226,6 +226,8 @@ int main(int argc, char** argv)
     run.events.taskEnded = [&](int row, bool finished, const QString& message, const QString& destination) {
         if (finished) {
             std::printf("%s -> %s\n", qPrintable(args.files[row]), qPrintable(destination));
+            // What was done differently from the profile (a stream re-encoded, a trim moved).
+            if (!message.isEmpty()) std::printf("  %s\n", qPrintable(message));
         } else {
             ++failures;
             std::fprintf(stderr, "varnel-cli: %s: %s\n", qPrintable(args.files[row]),

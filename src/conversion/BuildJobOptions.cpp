@@ -1,10 +1,12 @@
 #include "conversion/BuildJobOptions.h"
 
+#include "conversion/ModernEncoders.h"
 #include "media/TAVProbe.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "profiles/FormatCatalogue.h"
 #include "profiles/ProfileDefaults.h"
+#include "profiles/ProfileValues.h"
 #include "shell/TextHelpers.h"
 #include "shell/TlvFilesRecord.h"
 
@@ -87,6 +89,8 @@ void ApplyVideoCodec(const QString& encoder, const QString& format, TOutputOptio
     if (direct.contains(encoder)) {
         out.VideoCodec = Text(encoder);
         if (encoder == QLatin1String("mpeg2video")) out.TargetType = 3;
+    } else if (IsModernVideoEncoder(encoder)) {
+        ApplyModernVideoEncoder(encoder, out);
     } else if (encoder == QLatin1String("libx264")) {
         out.VideoCodec = "libx264";
         if (format == QLatin1String("psp")) out.VideoPreset = "libx264-psp";
@@ -165,7 +169,9 @@ void BuildJobOptions(const TlvFilesRecord& row, int formatCode, TOutputOptions& 
 
         // 6. Video bit rate.
         const QString bitRate = conv.ReadString(section, QStringLiteral("paraVideoBitRate"), QStringLiteral("512"));
-        if (bitRate != kAsSource && IsIntegerText(bitRate)) {
+        if (const std::optional<int> crf = ConstantQualityOf(bitRate)) {
+            ApplyConstantQuality(*crf, out);
+        } else if (bitRate != kAsSource && IsIntegerText(bitRate)) {
             if (IntegerOf(bitRate) > 0) out.VideoBitRate = IntegerOf(bitRate) * 1000;
         } else {
             out.VideoBitRate = int32_t(probe.bitRate);

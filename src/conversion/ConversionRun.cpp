@@ -2,6 +2,7 @@
 
 #include "conversion/BuildJobOptions.h"
 #include "conversion/ProgressText.h"
+#include "conversion/StreamCopyPlan.h"
 #include "effects/FrameCompositing.h"
 #include "media/Bitmap24.h"
 #include "media/TAVProbe.h"
@@ -93,9 +94,15 @@ bool ConversionRun::PrepareRow(const RunRow& row, DestinationNamer& namer, QStri
 
     IniFile formatIni(formatIniPath_);
     ConverterSettings settings(converterIniPath_);
-    const int code = formatCode_.value_or(settings.FormatCode());
+    const int chosen = formatCode_.value_or(settings.FormatCode());
+    TAudioStreamInfo audio;
+    const QString audioCodec = probe.GetAudioStreamInfo(-1, audio) ? QString::fromStdString(audio.CodecName) : QString();
+    const StreamCopyPlan plan = PlanStreamCopy(
+        chosen, record, audioCodec,
+        formatIni.ReadString(FormatSection(chosen), QStringLiteral("FileExt"), QStringLiteral("mp4")));
+    const int code = plan.formatCode;
     const QString section = FormatSection(code);
-    const QString extension = QLatin1Char('.') + formatIni.ReadString(section, QStringLiteral("FileExt"), QStringLiteral("mp4"));
+    const QString extension = QLatin1Char('.') + plan.extension;
     const QString destination = outputFolder_ ? namer.NameInFolder(probe.ProbeFileName(), extension, *outputFolder_)
                                               : namer.Name(probe.ProbeFileName(), extension, settings, dialogs_, parent_);
     record.ZoomMode = settings.ini().ReadString(section, QStringLiteral("parazoom"), QStringLiteral("lbox"));
@@ -112,7 +119,11 @@ bool ConversionRun::PrepareRow(const RunRow& row, DestinationNamer& namer, QStri
     // The trim window sets an end as well as a start; the output stops there.
     if (record.TrimLength > 0) output.RecordingTime = record.TrimLength;
 
-    try {
+    if (plan.copy) {
+        output.StreamCopy = true;
+        output.VideoDisabled = plan.audioOnly;
+        output.SubtitlesDisabled = true;
+    } else try {
         BuildJobOptions(record, code, output, VideoFactsOf(probe), input,
                         ProfileSources{formatIni, settings.ini(), dialogs_, parent_});
     } catch (const ProfileValueError& problem) {
@@ -127,13 +138,13 @@ bool ConversionRun::PrepareRow(const RunRow& row, DestinationNamer& namer, QStri
         error = engine_.LastErrMsg();
         return false;
     }
-    output.UseFrameHook = record.NeedsFrameHook();
+    output.UseFrameHook = !plan.copy && record.NeedsFrameHook();
     if (!engine_.SetOutputFile(task, destination, output)) {
         error = engine_.LastErrMsg();
         engine_.RemoveTask(task);
         return false;
     }
-    tasks_.push_back({row, destination});
+    tasks_.push_back({row, destination, plan.note});
     return true;
 }
 
@@ -175,12 +186,13 @@ void ConversionRun::OnTerminate(const TTerminateInfo& info)
     }
     const int row = RowOfTask(info.TaskIndex);
     if (row < 0) return;
+    const QString message = JoinMessages(tasks_[size_t(info.TaskIndex)].note, info.ExceptionMsg);
     if (!info.Finished) {
-        if (events.taskEnded) events.taskEnded(row, false, info.ExceptionMsg, DestinationOfTask(info.TaskIndex));
+        if (events.taskEnded) events.taskEnded(row, false, message, DestinationOfTask(info.TaskIndex));
         return;
     }
     if (events.rowStatus) events.rowStatus(row, QStringLiteral("100%"));
-    if (events.taskEnded) events.taskEnded(row, true, info.ExceptionMsg, DestinationOfTask(info.TaskIndex));
+    if (events.taskEnded) events.taskEnded(row, true, message, DestinationOfTask(info.TaskIndex));
     if (info.TaskIndex + 1 != TaskCount()) return;
     if (events.openFolderAfterRun && events.openFolderAfterRun())
         OpenFolderInFileManager(ConverterSettings(converterIniPath_).OutPutDir());

@@ -81,6 +81,7 @@ private:
     struct Task {
         RunRow row;
         QString destination;
+        QString note; // said before the engine's message when the task ends
     };
     void OnProgress(const TProgressInfo& info);
     void OnTerminate(const TTerminateInfo& info);

@@ -40,8 +40,11 @@ TEST(Catalogue, FreshInstallationShowsThreeCollapsedHeaders)
         EXPECT_EQ(rows[size_t(g)].info.Code, g);
     }
     EXPECT_EQ(table.At(1, 9), "DV - PAL -Digital Video Format (*.dv)");
-    EXPECT_EQ(table.At(1, 10), "");
+    EXPECT_EQ(table.At(1, 10), "MP4 - Original Video and Audio (*.mp4)");
+    EXPECT_EQ(table.At(1, 15), "");
     EXPECT_EQ(table.At(2, 6), "AC-3 Audio Codec (*.ac3)");
+    EXPECT_EQ(table.At(2, 9), "FLAC Lossless Audio (*.flac)");
+    EXPECT_EQ(table.At(2, 10), "");
 }
 
 TEST(Catalogue, ExpandedGroupListsItsFormatsBelowItsHeader)

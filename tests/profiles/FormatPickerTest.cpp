@@ -74,7 +74,7 @@ private slots:
         w.OpenList();
         // A press on the header's text does nothing.
         w.PressRow(1, 60);
-        QCOMPARE(w.list()->count(), 3 + 7);
+        QCOMPARE(w.list()->count(), 3 + 10);
         w.PressRow(1, 8);
         QStringList expected{kHeader0, kHeader1};
         expected << Formats(1) << kHeader2 << Formats(2);

@@ -120,8 +120,8 @@ private slots:
         QCOMPARE(list->currentRow(), -1); // "iPod Video MPEG-4" is no catalogue text
 
         Press(list, 2, 8);
-        QCOMPARE(list->count(), 10);
-        QCOMPARE(list->height(), 10 * 20 + 20);
+        QCOMPARE(list->count(), 13);
+        QCOMPARE(list->height(), 13 * 20 + 20);
         Press(list, 1, 8);
         QCOMPARE(list->height(), 247);
         Press(list, RowOf(list, "WMA - Windows Meida Audio (*.wma)"), 60);
