@@ -227,6 +227,11 @@ void BuildJobOptions(const TlvFilesRecord& row, int formatCode, TOutputOptions& 
             out.FrameSize = Text(SizeText(W, H));
             out.AspectRatio = Text(RatioText(W, H));
         } else if (zoom == QLatin1String("lbox")) {
+            // A pad to an odd size fails on 4:2:0 pictures, which most encoders
+            // take; an odd size can only come from the source ("as source"),
+            // and the engine would drop its last column or row anyway.
+            if (W > 1) W -= W % 2;
+            if (H > 1) H -= H % 2;
             const Pads pad = LetterboxPads(Ws, Hs, W, H);
             const int innerW = W - pad.left - pad.right, innerH = H - pad.top - pad.bottom;
             out.AspectRatio = Text(RatioText(innerW, innerH));

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct Expected {
@@ -117,6 +119,7 @@ TEST(AllFormatsCatalogue, TheTableCoversEveryFormat)
 {
     std::vector<int> codes;
     for (const Expected& e : kFormats) codes.push_back(e.code);
+    std::sort(codes.begin(), codes.end());
     EXPECT_EQ(codes, AllFormatCodes());
 }
 
