@@ -103,6 +103,10 @@ TEST_P(NewFormatShapes, DefaultProfileKeepsThePicturesShapeAndDecodesCleanly)
     const QJsonObject video = StreamOf(probe, "video");
     if (c.ratio > 0) {
         ASSERT_FALSE(video.isEmpty());
+        // H.265 in MP4 carries the tag Apple's players look for.
+        if (c.code == 112) {
+            EXPECT_EQ(video.value("codec_tag_string").toString(), "hvc1");
+        }
         // An odd size loses at most its last column and row.
         EXPECT_NEAR(DisplayRatio(video), c.ratio, 0.01);
     } else {
@@ -117,17 +121,6 @@ INSTANTIATE_TEST_SUITE_P(Shapes, NewFormatShapes, ::testing::ValuesIn(kShapes),
                              QString clip = QString(info.param.clip).section('.', 0, 0);
                              return "Format" + std::to_string(info.param.code) + "_" + clip.toStdString();
                          });
-
-// H.265 in MP4 carries the tag Apple's players look for.
-TEST(NewFormats, HevcIsTaggedHvc1)
-{
-    TestEnvironment env;
-    TlvFilesRecord record;
-    record.SourceFile = ClipPath("h264_aac.flv");
-    const Outcome outcome = ConvertRow(env, 112, record);
-    ASSERT_TRUE(outcome.finished) << outcome.message.toStdString();
-    EXPECT_EQ(StreamOf(FfprobeJson(outcome.file), "video").value("codec_tag_string").toString(), "hvc1");
-}
 
 // A copy format on a cropped row converts with the H.264 profile instead and
 // says so; the crop is applied.
