@@ -74,7 +74,8 @@ bool IsOnReadOnlyMedia(const QString& folder)
 
 QString InstalledDataFolder()
 {
-    const QString beside = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/varnel"));
+    const QString beside =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/" VARNEL_DATA_FROM_BINDIR));
     if (QFileInfo::exists(beside + QStringLiteral("/varnelformat.ini"))) return beside;
     const QByteArray fromEnvironment = qgetenv("VARNEL_SOURCE_DATA_DIR");
     if (!fromEnvironment.isEmpty()) return QString::fromLocal8Bit(fromEnvironment);

@@ -27,6 +27,7 @@ QString PerUserOutputFolder();
 // True when the folder lies on read-only removable media (a CD or DVD).
 bool IsOnReadOnlyMedia(const QString& folder);
 
-// The folder holding varnelformat.ini as installed: beside the program in
-// ../share/varnel, else data/ of the source tree for an uninstalled build.
+// The folder holding varnelformat.ini as installed: the data folder seen from
+// the program's folder (../share/varnel), else data/ of the source tree for
+// an uninstalled build.
 QString InstalledDataFolder();

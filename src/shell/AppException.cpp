@@ -22,7 +22,11 @@ void ShowAppException(const std::exception& error)
     ShowAppException(QString::fromUtf8(error.what()), dynamic_cast<const FFmpegException*>(&error) != nullptr);
 }
 
-VarnelApplication::VarnelApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+VarnelApplication::VarnelApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Lets the desktop match the windows to the installed entry and its icon.
+    setDesktopFileName(QStringLiteral(VARNEL_APP_ID));
+}
 
 bool VarnelApplication::notify(QObject* receiver, QEvent* event)
 {

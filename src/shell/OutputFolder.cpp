@@ -6,6 +6,8 @@
 #include "platform/UserAndVersion.h"
 #include "shell/Settings.h"
 
+#include <QDir>
+
 bool IsRootPath(const QString& path) { return path.size() <= 3; }
 
 QString ApplyChosenOutputFolder(const QString& chosen, const QString& shown, ConverterSettings& settings,
@@ -39,6 +41,9 @@ QString ApplyChosenFolder(const QString& chosen, const QString& shown, Converter
 QString CheckedFolderSetting(ConverterSettings& settings, const QString& key)
 {
     QString folder = settings.ReadText(key, DefaultOutputFolder());
+    // A fresh account has no videos folder yet: the default is made rather
+    // than passed over. A chosen folder that went missing is not recreated.
+    if (QDir::cleanPath(folder) == DefaultOutputFolder()) QDir().mkpath(folder);
     if (!CanWriteTo(folder)) {
         folder = PerUserOutputFolder();
         settings.WriteText(key, folder);

@@ -19,8 +19,9 @@ QString ApplyChosenFolder(const QString& chosen, const QString& shown, Converter
 bool IsRootPath(const QString& path);
 
 // The check the main window makes for the output and snapshot folders at every
-// showing: a folder that cannot be written is replaced by the per-user folder,
-// which is stored. Returns the folder in use.
+// showing: the default folder is created when missing; a folder that cannot be
+// written is replaced by the per-user folder, which is stored. Returns the
+// folder in use.
 QString CheckedFolderSetting(ConverterSettings& settings, const QString& key);
 
 // Opens the output folder in the file manager when the box shows a path.

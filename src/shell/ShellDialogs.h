@@ -1,18 +1,15 @@
 #pragma once
 
 #include "platform/Dialogs.h"
-
-#include <QPointer>
-
-class TfmDirectory;
+#include "shell/TfmDirectory.h"
 
 // The program's own dialogs: the platform's message boxes and file dialogs,
-// with the themed folder chooser for folders.
+// with the folder chooser's rules around the platform's folder dialog.
 class ShellDialogs : public QtDialogs {
 public:
-    ~ShellDialogs() override;
+    ShellDialogs();
     QString ChooseFolder(QWidget* parent, const QString& caption, const QString& startFolder) override;
 
 private:
-    QPointer<TfmDirectory> chooser_; // created on first use, then reused
+    TfmDirectory chooser_; // kept, so that it starts where the user picked last
 };

@@ -1,43 +1,42 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/SystemFolders.h"
 
-class QFileSystemModel;
-class QLabel;
-class QPushButton;
-class QTreeView;
+#include <QString>
+
+#include <functional>
+
 class Dialogs;
+class QWidget;
 
-// The output folder chooser: a folder tree with "Ok" and "Cancel". A folder on
-// read-only removable media (a CD or DVD) cannot be chosen.
-class TfmDirectory : public QDialog {
-    Q_OBJECT
+// The output folder chooser: the desktop's own folder dialog, in which a path
+// can be typed and new folders made. A folder on read-only removable media
+// (a CD or DVD) cannot be chosen: the user is told and the dialog comes back.
+class TfmDirectory {
 public:
-    explicit TfmDirectory(Dialogs& dialogs, QWidget* parent = nullptr);
+    // Shows a folder dialog; the folder picked, or empty when cancelled.
+    using FolderDialog = std::function<QString(QWidget* parent, const QString& caption, const QString& startFolder)>;
+    using MediaCheck = std::function<bool(const QString& folder)>;
 
-    // The chosen folder after "Ok"; empty after "Cancel".
+    explicit TfmDirectory(Dialogs& dialogs, FolderDialog folderDialog = ShowFolderDialog,
+                          MediaCheck isOnReadOnlyMedia = IsOnReadOnlyMedia);
+
+    // Shows the dialog until a usable folder is picked or it is cancelled, and
+    // returns that folder (empty when cancelled). An empty caption gives
+    // "Please select an output directory:"; an empty start folder gives the
+    // folder picked last, else the home folder.
+    QString Execute(QWidget* parent, const QString& caption, const QString& startFolder);
+    // The folder of the last Execute; empty after a cancel.
     const QString& Path() const { return path_; }
-    // Selects the folder in the tree (and unfolds the tree down to it).
-    void SelectFolder(const QString& folder);
-    QString SelectedFolder() const;
 
-    QTreeView* tree() const { return tvFolders; }
-    QPushButton* okButton() const { return btnOk; }
-
-    void btnOkClick();
-    void btnCancelClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    // The platform's folder dialog (Qt's own where the desktop offers none,
+    // then in the program's theme).
+    static QString ShowFolderDialog(QWidget* parent, const QString& caption, const QString& startFolder);
 
 private:
-    void UpdateOkButton();
-
     Dialogs& dialogs_;
+    FolderDialog folderDialog_;
+    MediaCheck isOnReadOnlyMedia_;
     QString path_;
-    QLabel* lblPrompt;
-    QFileSystemModel* model_;
-    QTreeView* tvFolders;
-    QPushButton* btnOk;
-    QPushButton* btnCancel;
+    QString lastPicked_;
 };

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -33,18 +34,20 @@ private:
     }
 
 private slots:
-    void firstStartUsesDefaultsAndWritesBothFolders()
+    void firstStartUsesDefaultsAndMakesTheVideosFolder()
     {
         TestEnvironment env;
         auto window = ShowMainWindow();
         QCOMPARE(window->windowTitle(), QString("Varnel 1.100 "));
         QCOMPARE(window->size(), QSize(786, 480));
         QCOMPARE(CurrentThemeIndex(), 0);
-        const QString perUser = env.home() + "/varnel";
+        // A fresh account has no videos folder yet: the default one is made.
+        const QString videos = env.home() + "/Videos/varnel";
+        QVERIFY(QFileInfo(videos).isDir());
         ConverterSettings settings(env.converterIni());
-        QCOMPARE(settings.ReadText("OutPutDir", ""), perUser);
-        QCOMPARE(settings.ReadText("SnapOutPutDir", ""), perUser);
-        QCOMPARE(window->edDirectory->text(), perUser);
+        QCOMPARE(settings.ReadText("OutPutDir", ""), videos);
+        QCOMPARE(settings.ReadText("SnapOutPutDir", ""), QString());
+        QCOMPARE(window->edDirectory->text(), videos);
         QVERIFY(window->edDirectory->isReadOnly());
         QCOMPARE(window->CurrentFormatCode, QString("1"));
         QCOMPARE(window->CurrentFormatName, QString("iPod Video MPEG-4"));

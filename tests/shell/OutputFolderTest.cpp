@@ -5,7 +5,9 @@
 #include "shell/Settings.h"
 #include "support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +62,44 @@ TEST(CheckedFolderSetting, ReplacesUnwritableFoldersByThePerUserFolder)
     EXPECT_EQ(CheckedFolderSetting(settings, settings::kSnapOutPutDir), PerUserOutputFolder());
     EXPECT_EQ(settings.SnapOutPutDir(), PerUserOutputFolder());
     EXPECT_EQ(settings.OutPutDir(), good);
+}
+
+TEST(CheckedFolderSetting, CreatesTheDefaultFolderInsideTheVideosFolder)
+{
+    const struct {
+        const char* userDirs; // the desktop's user-dirs.dirs; null: none
+        const char* videos;   // the videos folder under the home folder
+    } cases[] = {
+        {nullptr, "/Videos"}, // a fresh account: neither the file nor ~/Videos exist
+        {"XDG_VIDEOS_DIR=\"$HOME/Filme\"\n", "/Filme"},
+    };
+    for (const auto& c : cases) {
+        TestEnvironment env;
+        if (c.userDirs) {
+            QDir().mkpath(env.home() + "/.config");
+            QFile file(env.home() + "/.config/user-dirs.dirs");
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.userDirs);
+        }
+        const QString expected = env.home() + c.videos + "/varnel";
+        ASSERT_EQ(DefaultOutputFolder(), expected);
+        ASSERT_FALSE(QFileInfo::exists(env.home() + c.videos));
+        ConverterSettings settings(env.converterIni());
+        EXPECT_EQ(CheckedFolderSetting(settings, settings::kOutPutDir), expected);
+        EXPECT_TRUE(QFileInfo(expected).isDir());
+        EXPECT_EQ(CheckedFolderSetting(settings, settings::kSnapOutPutDir), expected);
+        EXPECT_FALSE(QFileInfo::exists(PerUserOutputFolder()));
+    }
+}
+
+TEST(CheckedFolderSetting, DoesNotRecreateAChosenFolderThatWentMissing)
+{
+    TestEnvironment env;
+    const QString gone = env.root() + "/unplugged/out";
+    env.WriteConverterIni(("[settings]\nOutPutDir=" + gone + "\n").toUtf8());
+    ConverterSettings settings(env.converterIni());
+    EXPECT_EQ(CheckedFolderSetting(settings, settings::kOutPutDir), PerUserOutputFolder());
+    EXPECT_FALSE(QFileInfo::exists(gone));
 }
 
 TEST(OpenOutputFolder, OpensTheStoredFolderWhenTheBoxShowsAPath)

@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeView>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QtTest>
 
 #include <functional>
@@ -97,36 +99,101 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!cover.isVisible(), 3000);
     }
 
-    void folderChooserReturnsTheSelectedFolderOnOk()
+    void folderChooserRefusesReadOnlyMediaAndShowsTheDialogAgain()
     {
-        TestEnvironment env;
-        const QString folder = env.MakeFolder("pick/me");
-        TfmDirectory chooser(env.dialogs);
-        chooser.SelectFolder(folder);
-        QTRY_COMPARE(chooser.SelectedFolder(), folder);
-        QVERIFY(chooser.okButton()->isEnabled());
-        QTimer::singleShot(0, &chooser, [&] { chooser.btnOkClick(); });
-        QCOMPARE(chooser.exec(), int(QDialog::Accepted));
-        QCOMPARE(chooser.Path(), folder);
-
-        QTimer::singleShot(0, &chooser, [&] { chooser.btnCancelClick(); });
-        QCOMPARE(chooser.exec(), int(QDialog::Rejected));
-        QVERIFY(chooser.Path().isEmpty());
-        QVERIFY(env.dialogs.calls().empty());
+        const QString cdRom = "/media/cdrom/videos";
+        const QString good = "/srv/out";
+        const QString refused = "Output folder cannot be located in CD-ROM.Please select another folder.";
+        const struct {
+            const char* name;
+            QStringList answers;        // what the user picks in each showing; "" cancels
+            QString expected;
+            QStringList expectedStarts; // the folder each showing starts at
+        } cases[] = {
+            {"cancelled", {""}, "", {"/start"}},
+            {"picked", {good}, good, {"/start"}},
+            {"CD refused, then another", {cdRom, good}, good, {"/start", cdRom}},
+            {"CD refused, then cancelled", {cdRom, ""}, "", {"/start", cdRom}},
+        };
+        for (const auto& c : cases) {
+            TestEnvironment env;
+            QStringList answers = c.answers, starts, captions;
+            TfmDirectory chooser(
+                env.dialogs,
+                [&](QWidget*, const QString& caption, const QString& start) {
+                    captions << caption;
+                    starts << start;
+                    return answers.takeFirst();
+                },
+                [&](const QString& folder) { return folder.startsWith("/media/cdrom"); });
+            QCOMPARE(chooser.Execute(nullptr, QString(), "/start"), c.expected);
+            QCOMPARE(chooser.Path(), c.expected);
+            QVERIFY2(answers.isEmpty(), c.name);
+            QCOMPARE(starts, c.expectedStarts);
+            QCOMPARE(captions, QStringList(starts.size(), "Please select an output directory:"));
+            const bool wasRefused = c.answers.first() == cdRom;
+            QCOMPARE(env.dialogs.messages(), wasRefused ? QStringList{refused} : QStringList{});
+            if (wasRefused) {
+                QCOMPARE(env.dialogs.calls()[0].caption, QApplication::applicationDisplayName());
+                QCOMPARE(env.dialogs.calls()[0].icon, MessageIcon::Information);
+            }
+        }
     }
 
-    void shellDialogsUseTheFolderChooser()
+    void folderChooserStartsWhereTheUserPickedLast()
     {
         TestEnvironment env;
-        const QString folder = env.MakeFolder("chosen");
+        QStringList starts;
+        QString answer = "/srv/first";
+        TfmDirectory chooser(
+            env.dialogs,
+            [&](QWidget*, const QString&, const QString& start) {
+                starts << start;
+                return answer;
+            },
+            [](const QString&) { return false; });
+        chooser.Execute(nullptr, "Pick", QString());
+        answer.clear();
+        chooser.Execute(nullptr, "Pick", QString());
+        chooser.Execute(nullptr, "Pick", "/given");
+        QCOMPARE(starts, (QStringList{QDir::homePath(), "/srv/first", "/given"}));
+    }
+
+    // The real dialog: a folder dialog that starts at the given folder, lets
+    // the user type a path and make new folders, and returns what was typed.
+    void shellDialogsShowAFolderDialogThatTakesATypedPath()
+    {
+        TestEnvironment env;
+        const QString start = env.MakeFolder("start");
+        const QString typed = env.MakeFolder("typed/here");
         ShellDialogs dialogs;
+        bool checked = false;
         QTimer::singleShot(0, [&] {
-            auto* chooser = qobject_cast<TfmDirectory*>(QApplication::activeModalWidget());
-            QVERIFY(chooser);
-            QTRY_COMPARE(chooser->SelectedFolder(), folder);
-            chooser->btnOkClick();
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            // A failed check leaves the lambda early, and a path the dialog
+            // did not take leaves it open; it is then cancelled so that the
+            // test fails instead of waiting.
+            [&] {
+                QVERIFY(dialog);
+                QCOMPARE(dialog->objectName(), QString("TfmDirectory"));
+                QCOMPARE(dialog->windowTitle(), QString("Please select an output directory:"));
+                QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
+                QVERIFY(dialog->testOption(QFileDialog::ShowDirsOnly));
+                QVERIFY(!dialog->testOption(QFileDialog::ReadOnly));
+                QCOMPARE(dialog->directory().absolutePath(), start);
+                auto* newFolder = dialog->findChild<QToolButton*>("newFolderButton");
+                QVERIFY(newFolder && newFolder->isEnabled());
+                auto* pathBox = dialog->findChild<QLineEdit*>("fileNameEdit");
+                QVERIFY(pathBox);
+                pathBox->setText(typed);
+                checked = true;
+                QTest::keyClick(pathBox, Qt::Key_Return);
+            }();
+            if (dialog && dialog->isVisible()) dialog->reject();
         });
-        QCOMPARE(dialogs.ChooseFolder(nullptr, QString(), folder), folder);
+        const QString chosen = dialogs.ChooseFolder(nullptr, QString(), start);
+        QVERIFY(checked);
+        QCOMPARE(chosen, typed);
     }
 };
 
