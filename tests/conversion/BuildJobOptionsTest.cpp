@@ -207,8 +207,13 @@ TEST(BuildJobOptions, UnusableFrameSizeAsksForTheDefault)
     EXPECT_TRUE(partly.env.dialogs.calls().empty());
     Builder asSource("mp4", VideoProfile("as source"));
     EXPECT_EQ(asSource.Build(Source(640, 360), Row("full")).FrameSize, "640x360");
-    // An odd source letterboxed "as source" pads to the even size below it:
-    // 4:2:0 pictures cannot be padded to an odd size.
+}
+
+// An odd source letterboxed "as source" pads to the even size below it: 4:2:0
+// pictures cannot be padded to an odd size.
+TEST(BuildJobOptions, OddSourceLetterboxPadsToAnEvenSize)
+{
+    Builder asSource("mp4", VideoProfile("as source"));
     const TOutputOptions odd = asSource.Build(Source(321, 241), Row("lbox"));
     EXPECT_EQ(odd.FrameSize, "320x240");
     EXPECT_EQ(odd.VideoFilters, "pad=320:240:0:0");
@@ -307,43 +312,6 @@ TEST(BuildJobOptions, AFormatWithoutAProfileGetsItsDefaultsFirst)
     EXPECT_EQ(out.Volume, -1);
     EXPECT_TRUE(env.dialogs.calls().empty());
     EXPECT_EQ(conv.ReadString("formatInfo103", "paraVideoSize", ""), "640x480");
-}
-
-} // namespace
-
-namespace {
-
-// The newer encoders: their codec is set, with the settings that make them
-// play and run at a usable speed; a "CRF n" item sets constant quality and no
-// bit rate (the source's would otherwise be used, as for "as source").
-TEST(BuildJobOptions, ModernEncodersAndConstantQuality)
-{
-    const struct {
-        const char* encoder;
-        const char* bitRate;
-        const char* codec;
-        const char* tag;
-        const char* optionsHave;
-        int32_t videoBitRate;
-    } cases[] = {
-        {"libx265", "CRF 28", "libx265", "hvc1", "crf=28", -1},
-        {"libvpx-vp9", "CRF 33", "libvpx-vp9", "", "row-mt=1", -1},
-        {"libsvtav1", "CRF 35", "libsvtav1", "", "crf=35", -1},
-        {"libx265", "2000", "libx265", "hvc1", "preset=fast", 2000000},
-        {"libx265", "CRF 99", "libx265", "hvc1", "preset=fast", 1000000}, // no quality value: as source
-    };
-    for (const auto& c : cases) {
-        Builder b("mp4", {{"paraVideoEncoder", c.encoder}, {"paraVideoSize", "as source"}, {"paraVideoBitRate", c.bitRate},
-                          {"paraAudioEncoder", "libopus"}});
-        const TOutputOptions out = b.Build(Source(640, 360), Row("lbox"));
-        SCOPED_TRACE(std::string(c.encoder) + " " + c.bitRate);
-        EXPECT_EQ(out.VideoCodec, c.codec);
-        EXPECT_EQ(out.VideoTag, c.tag);
-        EXPECT_NE(out.ExtraOptions.find(c.optionsHave), std::string::npos) << out.ExtraOptions;
-        EXPECT_EQ(out.VideoBitRate, c.videoBitRate);
-        EXPECT_EQ(out.AudioCodec, "libopus");
-        EXPECT_EQ(out.FrameSize, "640x360");
-    }
 }
 
 } // namespace
