@@ -258,7 +258,7 @@ private slots:
         w.reset();
 
         ProfilesWindow again(env);
-        QCOMPARE(again.RowTexts().size(), 3 + 2 + 7);
+        QCOMPARE(again.RowTexts().size(), 3 + 2 + 10);
     }
 
     void rowsAreDrawnWithHeaderIconsAndNavyFormats()
