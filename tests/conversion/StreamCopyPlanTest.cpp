@@ -56,23 +56,6 @@ TEST(StreamCopyPlan, ChoosesCopyProfileAndExtension)
     }
 }
 
-TEST(StreamCopyPlan, NewFormatsFollowTheFirstNineteen)
-{
-    EXPECT_EQ(FormatText(109), "DV - PAL -Digital Video Format (*.dv)");
-    EXPECT_EQ(FormatText(110), "MP4 - Original Video and Audio (*.mp4)");
-    EXPECT_EQ(FormatText(111), "MKV - Original Video and Audio (*.mkv)");
-    EXPECT_EQ(FormatText(112), "H.265/HEVC Video (*.mp4)");
-    EXPECT_EQ(FormatText(113), "WebM Video VP9 + Opus (*.webm)");
-    EXPECT_EQ(FormatText(114), "AV1 Video (*.mkv)");
-    EXPECT_EQ(FormatText(206), "AC-3 Audio Codec (*.ac3)");
-    EXPECT_EQ(FormatText(207), "Original Audio (mp3/m4a)");
-    EXPECT_EQ(FormatText(208), "Opus Audio (*.opus)");
-    EXPECT_EQ(FormatText(209), "FLAC Lossless Audio (*.flac)");
-    EXPECT_EQ(FormatCodeOfSection("formatInfo207"), 207);
-    EXPECT_EQ(FormatCodeOfSection("formatInfoX"), -1);
-    EXPECT_EQ(FormatCodeOfSection("settings"), -1);
-}
-
 TEST(StreamCopyPlan, ConstantQualityItems)
 {
     const struct {

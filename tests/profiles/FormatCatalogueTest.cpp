@@ -17,6 +17,14 @@ TEST(Catalogue, FormatsWithTheirCodesAndSections)
     EXPECT_EQ(FormatText(103), "H.264/MPEG-4 AVC Video (*.mp4)");
     EXPECT_EQ(FormatText(206), "AC-3 Audio Codec (*.ac3)");
     EXPECT_EQ(FormatText(2), "");
+    EXPECT_EQ(FormatText(110), "MP4 - Original Video and Audio (*.mp4)");
+    EXPECT_EQ(FormatText(111), "MKV - Original Video and Audio (*.mkv)");
+    EXPECT_EQ(FormatText(112), "H.265/HEVC Video (*.mp4)");
+    EXPECT_EQ(FormatText(113), "WebM Video VP9 + Opus (*.webm)");
+    EXPECT_EQ(FormatText(114), "AV1 Video (*.mkv)");
+    EXPECT_EQ(FormatText(207), "Original Audio (mp3/m4a)");
+    EXPECT_EQ(FormatText(208), "Opus Audio (*.opus)");
+    EXPECT_EQ(FormatText(209), "FLAC Lossless Audio (*.flac)");
     EXPECT_EQ(FormatText(115), "");
     EXPECT_EQ(FormatText(210), "");
     EXPECT_EQ(FormatText(300), "");
@@ -25,6 +33,9 @@ TEST(Catalogue, FormatsWithTheirCodesAndSections)
     EXPECT_EQ(FormatSection(0), "formatInfo0");
     EXPECT_EQ(FormatSection(103), "formatInfo103");
     EXPECT_EQ(FormatSection(QString("206")), "formatInfo206");
+    EXPECT_EQ(FormatCodeOfSection("formatInfo207"), 207);
+    EXPECT_EQ(FormatCodeOfSection("formatInfoX"), -1);
+    EXPECT_EQ(FormatCodeOfSection("settings"), -1);
 }
 
 TEST(Catalogue, FreshInstallationShowsThreeCollapsedHeaders)
