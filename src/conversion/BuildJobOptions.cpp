@@ -1,10 +1,12 @@
 #include "conversion/BuildJobOptions.h"
 
+#include "conversion/ModernEncoders.h"
 #include "media/TAVProbe.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "profiles/FormatCatalogue.h"
 #include "profiles/ProfileDefaults.h"
+#include "profiles/ProfileValues.h"
 #include "shell/TextHelpers.h"
 #include "shell/TlvFilesRecord.h"
 
@@ -126,6 +128,8 @@ void ApplyVideoCodec(const QString& encoder, const QString& format, TOutputOptio
     if (direct.contains(encoder)) {
         out.VideoCodec = Text(encoder);
         if (encoder == QLatin1String("mpeg2video")) out.TargetType = 3;
+    } else if (IsModernVideoEncoder(encoder)) {
+        ApplyModernVideoEncoder(encoder, out);
     } else if (encoder == QLatin1String("libx264")) {
         out.VideoCodec = "libx264";
         if (format == QLatin1String("psp")) out.VideoPreset = "libx264-psp";
@@ -206,7 +210,9 @@ void BuildJobOptions(const TlvFilesRecord& row, int formatCode, TOutputOptions& 
 
         // 6. Video bit rate.
         const QString bitRate = conv.ReadString(section, QStringLiteral("paraVideoBitRate"), QStringLiteral("512"));
-        if (bitRate != kAsSource && IsIntegerText(bitRate)) {
+        if (const std::optional<int> crf = ConstantQualityOf(bitRate)) {
+            ApplyConstantQuality(*crf, out);
+        } else if (bitRate != kAsSource && IsIntegerText(bitRate)) {
             if (IntegerOf(bitRate) > 0) out.VideoBitRate = IntegerOf(bitRate) * 1000;
         } else {
             out.VideoBitRate = int32_t(probe.bitRate);
@@ -265,6 +271,11 @@ void BuildJobOptions(const TlvFilesRecord& row, int formatCode, TOutputOptions& 
             out.FrameSize = Text(SizeText(W, H));
             out.AspectRatio = Text(frameAspect);
         } else if (zoom == QLatin1String("lbox")) {
+            // A pad to an odd size fails on 4:2:0 pictures, which most encoders
+            // take; an odd size can only come from the source ("as source"),
+            // and the engine would drop its last column or row anyway.
+            if (W > 1) W -= W % 2;
+            if (H > 1) H -= H % 2;
             const Pads pad = DisplayLetterboxPads(Ws, Hs, W, H, shown);
             const int innerW = W - pad.left - pad.right, innerH = H - pad.top - pad.bottom;
             out.AspectRatio = Text(shown.Fixed() ? shown.Of(innerW, innerH, W, H) : RatioText(innerW, innerH));

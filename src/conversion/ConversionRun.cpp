@@ -2,6 +2,7 @@
 
 #include "conversion/BuildJobOptions.h"
 #include "conversion/ProgressText.h"
+#include "conversion/StreamCopyPlan.h"
 #include "effects/FrameCompositing.h"
 #include "media/Bitmap24.h"
 #include "media/TAVProbe.h"
@@ -102,9 +103,15 @@ bool ConversionRun::PrepareRow(RunRow& row, DestinationNamer& namer, QString& er
 
     IniFile formatIni(formatIniPath_);
     ConverterSettings settings(converterIni_);
-    const int code = formatCode_.value_or(settings.FormatCode());
+    const int chosen = formatCode_.value_or(settings.FormatCode());
+    TAudioStreamInfo audio;
+    const QString audioCodec = probe.GetAudioStreamInfo(-1, audio) ? QString::fromStdString(audio.CodecName) : QString();
+    const StreamCopyPlan plan = PlanStreamCopy(
+        chosen, record, audioCodec,
+        formatIni.ReadString(FormatSection(chosen), QStringLiteral("FileExt"), QStringLiteral("mp4")));
+    const int code = plan.formatCode;
     const QString section = FormatSection(code);
-    const QString extension = QLatin1Char('.') + formatIni.ReadString(section, QStringLiteral("FileExt"), QStringLiteral("mp4"));
+    const QString extension = QLatin1Char('.') + plan.extension;
     const QString destination = outputFolder_ ? namer.NameInFolder(probe.ProbeFileName(), extension, *outputFolder_)
                                               : namer.Name(probe.ProbeFileName(), extension, settings, dialogs_, parent_);
     // The profile is read only once the format's defaults are in place, so a
@@ -124,7 +131,11 @@ bool ConversionRun::PrepareRow(RunRow& row, DestinationNamer& namer, QString& er
     // The trim window sets an end as well as a start; the output stops there.
     if (record.TrimLength > 0) output.RecordingTime = record.TrimLength;
 
-    try {
+    if (plan.copy) {
+        output.StreamCopy = true;
+        output.VideoDisabled = plan.audioOnly;
+        output.SubtitlesDisabled = true;
+    } else try {
         BuildJobOptions(record, code, output, VideoFactsOf(probe), input,
                         ProfileSources{formatIni, settings.ini(), dialogs_, parent_});
     } catch (const ProfileValueError& problem) {
@@ -139,13 +150,13 @@ bool ConversionRun::PrepareRow(RunRow& row, DestinationNamer& namer, QString& er
         error = engine_.LastErrMsg();
         return false;
     }
-    output.UseFrameHook = record.NeedsFrameHook();
+    output.UseFrameHook = !plan.copy && record.NeedsFrameHook();
     if (!engine_.SetOutputFile(task, destination, output)) {
         error = engine_.LastErrMsg();
         engine_.RemoveTask(task);
         return false;
     }
-    QString notes = UnreadablePictures(row.record).join(QLatin1Char(' '));
+    QString notes = JoinMessages(plan.note, UnreadablePictures(row.record).join(QLatin1Char(' ')));
     tasks_.push_back({std::move(row), destination, std::move(notes)});
     return true;
 }

@@ -79,6 +79,8 @@ struct TOutputOptions {
     int32_t DefaultNorm = 1; // 1 pal, anything else ntsc
     bool UseFrameHook = false;
     std::string ExtraOptions;
+    // Copy the source's packets instead of re-encoding them (see Remuxer.h).
+    bool StreamCopy = false;
 };
 
 struct TInputOptions {

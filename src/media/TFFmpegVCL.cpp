@@ -2,6 +2,7 @@
 
 #include "media/AvUtil.h"
 #include "media/FilterGraphs.h"
+#include "media/Remuxer.h"
 #include "media/TFFmpegLoader.h"
 #include "media/TaskControl.h"
 #include "media/Transcoder.h"
@@ -285,7 +286,8 @@ void TFFmpegVCL::RunAll(std::vector<std::shared_ptr<Task>> tasks, std::shared_pt
                     settings.hook(this, &info);
                 };
             }
-            const TaskResult result = RunTask(task.input, task.output, cb, *control);
+            const TaskResult result = task.output.StreamCopy ? RunRemux(task.input, task.output, cb, *control)
+                                                             : RunTask(task.input, task.output, cb, *control);
             done.Finished = result.finished;
             done.Exception = result.exception;
             done.ExceptionMsg = QString::fromStdString(result.message);

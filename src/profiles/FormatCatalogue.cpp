@@ -15,13 +15,18 @@ const std::vector<CatalogueGroup>& Catalogue()
           QStringLiteral("MPEG-4 Video (*.mp4)"), QStringLiteral("H.264/MPEG-4 AVC Video (*.mp4)"),
           QStringLiteral("AVI Video (*.avi)"), QStringLiteral("WMV Video (*.wmv)"), QStringLiteral("Divx Video (*.avi)"),
           QStringLiteral("Xvid Video (*.avi)"), QStringLiteral("DV - NTSC -Digital Video Format (*.dv)"),
-          QStringLiteral("DV - PAL -Digital Video Format (*.dv)")}},
+          QStringLiteral("DV - PAL -Digital Video Format (*.dv)"),
+          // Formats added later go after the first ones, so no stored code moves.
+          QStringLiteral("MP4 - Original Video and Audio (*.mp4)"), QStringLiteral("MKV - Original Video and Audio (*.mkv)"),
+          QStringLiteral("H.265/HEVC Video (*.mp4)"), QStringLiteral("WebM Video VP9 + Opus (*.webm)"),
+          QStringLiteral("AV1 Video (*.mkv)")}},
         {2,
          QStringLiteral("General Audio formates"),
          {QStringLiteral("MP3 MPEG Layer-3 Audio (*.mp3)"), QStringLiteral("AAC Advenced Audio Codec (*.aac)"),
           QStringLiteral("M4A MPEG-4 Audio (*.m4a)"), QStringLiteral("WMA - Windows Meida Audio (*.wma)"),
           QStringLiteral("WAV - Waveform Audio (*.wav)"), QStringLiteral("OGG Vorbis Audio Codec (*.ogg)"),
-          QStringLiteral("AC-3 Audio Codec (*.ac3)")}},
+          QStringLiteral("AC-3 Audio Codec (*.ac3)"), QStringLiteral("Original Audio (mp3/m4a)"),
+          QStringLiteral("Opus Audio (*.opus)"), QStringLiteral("FLAC Lossless Audio (*.flac)")}},
     };
     return groups;
 }
@@ -53,6 +58,20 @@ std::vector<int> AllFormatCodes()
     for (const CatalogueGroup& group : Catalogue())
         for (qsizetype i = 0; i < group.formats.size(); ++i) codes.push_back(group.number * 100 + int(i));
     return codes;
+}
+
+bool IsStreamCopyFormat(int code)
+{
+    return code == kMp4StreamCopyCode || code == kMkvStreamCopyCode || code == kAudioStreamCopyCode;
+}
+
+int FormatCodeOfSection(const QString& section)
+{
+    const QString prefix = FormatSection(QString());
+    if (!section.startsWith(prefix)) return -1;
+    bool ok = false;
+    const int code = section.mid(prefix.size()).toInt(&ok);
+    return ok && code >= 0 ? code : -1;
 }
 
 void FormatNameTable::Clear()

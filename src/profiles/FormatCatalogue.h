@@ -29,6 +29,17 @@ int FormatCodeOf(const QString& text);
 // Every format code in catalogue order.
 std::vector<int> AllFormatCodes();
 
+// Formats that copy the source's streams into a new container instead of
+// re-encoding them; they have no parameters to set.
+inline constexpr int kMp4StreamCopyCode = 110;
+inline constexpr int kMkvStreamCopyCode = 111;
+inline constexpr int kAudioStreamCopyCode = 207;
+bool IsStreamCopyFormat(int code);
+// The format code of a "formatInfo" section name; -1 for any other name.
+int FormatCodeOfSection(const QString& section);
+// The format whose profile converts a stream-copy row that must be re-encoded.
+inline constexpr int kStreamCopyFallbackCode = 103;
+
 // Texts of the formats by group and position; an empty slot has no format.
 class FormatNameTable {
 public:

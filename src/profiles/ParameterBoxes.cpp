@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
+#include "profiles/FormatCatalogue.h"
 #include "profiles/ParameterItemDelegate.h"
 #include "profiles/ProfileDefaults.h"
 #include "profiles/ProfileValues.h"
@@ -89,6 +90,8 @@ ParameterBoxes::ParameterBoxes(QWidget* parent, QPoint videoAt, QPoint audioAt, 
     cmbChannel = MakeBox(grpAudio, 3, QStringLiteral("cmbChannel"), QStringLiteral("Channel:"), false);
     cmbVolume = MakeBox(grpAudio, 4, QStringLiteral("cmbVolume"), QStringLiteral("Volume:"), false);
     cmbZoom->addItems(zoomItems);
+    lblVideoCopyNote = MakeNote(grpVideo, QStringLiteral("lblVideoCopyNote"), QStringLiteral("Copied as it is: nothing to set."));
+    lblAudioCopyNote = MakeNote(grpAudio, QStringLiteral("lblAudioCopyNote"), QStringLiteral("Copied as it is: nothing to set."));
 
     cmbVideoSize->lineEdit()->installEventFilter(new KeyFilter(cmbVideoSize, KeyFilter::FrameSize));
     for (QComboBox* box : {cmbVideoBitRate, cmbSamplerate, cmbAudioBitRate})
@@ -115,6 +118,19 @@ QComboBox* ParameterBoxes::MakeBox(QGroupBox* group, int row, const QString& nam
         box->setItemDelegate(new ParameterItemDelegate(box));
     }
     return box;
+}
+
+QLabel* ParameterBoxes::MakeNote(QGroupBox* group, const QString& name, const QString& text)
+{
+    auto* note = new QLabel(text, group);
+    note->setObjectName(name);
+    QFont font = note->font();
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    note->setFont(font);
+    // The strip under the last box.
+    note->setGeometry(12, 20 + 5 * kRowHeight - 16, kGroupWidth - 24, kGroupHeight - (20 + 5 * kRowHeight - 16));
+    note->setVisible(false);
+    return note;
 }
 
 QComboBox* ParameterBoxes::BoxOfList(const QString& key) const
@@ -145,6 +161,10 @@ void ParameterBoxes::LoadLists(const IniFile& formatIni, const QString& section)
     for (const char* key : {"VideoSize", "VideoBitRate", "FrameRate", "VideoEncoder", "AudioBitRate", "SampleRate",
                             "AudioEncoder", "Channel", "Volume"})
         LoadList(formatIni, section, QLatin1String(key));
+    const int code = FormatCodeOfSection(section);
+    const bool copies = IsStreamCopyFormat(code);
+    lblVideoCopyNote->setVisible(copies && code != kAudioStreamCopyCode);
+    lblAudioCopyNote->setVisible(copies);
 }
 
 void ParameterBoxes::SelectFormatDefaults(const IniFile& formatIni, const QString& section)

@@ -10,6 +10,7 @@
 class IniFile;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QWidget;
 
 // The two option groups with their ten boxes, as both the main window's
@@ -35,9 +36,12 @@ public:
     QComboBox* cmbAudioBitRate;
     QComboBox* cmbChannel;
     QComboBox* cmbVolume;
+    // Below the boxes of each group: why a stream-copy format has nothing to set.
+    QLabel* lblVideoCopyNote;
+    QLabel* lblAudioCopyNote;
 
     // Clears the nine listed boxes and fills them from the format INI section,
-    // each enabled or not by its list.
+    // each enabled or not by its list; shows the notes for stream-copy formats.
     void LoadLists(const IniFile& formatIni, const QString& section);
     // Reloads one list (key "VideoSize", ...).
     void LoadList(const IniFile& formatIni, const QString& section, const QString& key);
@@ -58,6 +62,7 @@ public:
 private:
     void FocusChanged(QWidget* old, QWidget* now);
     QComboBox* MakeBox(QGroupBox* group, int row, const QString& name, const QString& label, bool editable);
+    QLabel* MakeNote(QGroupBox* group, const QString& name, const QString& text);
     QComboBox* BoxOfList(const QString& key) const;
 };
 

@@ -52,6 +52,10 @@ void StoreFormatDefaults(const IniFile& formatIni, IniFile& conv, int formatCode
         if (check.result == FrameSizeCheck::Valid || check.result == FrameSizeCheck::Corrected) {
             writeIndex(QStringLiteral("iVideoSize"), pick->index);
             write(QStringLiteral("paraVideoSize"), check.size);
+        } else if (pick->text == QLatin1String("as source")) {
+            // Formats whose picture follows the source by default.
+            writeIndex(QStringLiteral("iVideoSize"), pick->index);
+            write(QStringLiteral("paraVideoSize"), pick->text);
         }
     }
     if (const auto pick = DefaultItem(formatIni, section, QStringLiteral("FrameRate"))) {

@@ -27,6 +27,7 @@ std::optional<QString> VideoEncoderValue(const QString& displayName)
         {"h263", "h263"},          {"h263p", "h263p"},       {"rawvideo", "rawvideo"}, {"rv10", "rv10"},
         {"rv20", "rv20"},          {"dvvideo", "dvvideo"},   {"huffyuv", "huffyuv"}, {"ljpeg", "ljpeg"},
         {"mjpeg", "mjpeg"},        {"svq1", "svq1"},         {"zlib", "zlib"},       {"h264", "libx264"},
+        {"h265", "libx265"},       {"vp9", "libvpx-vp9"},    {"av1", "libsvtav1"},
     };
     const auto found = table.constFind(displayName.toLower());
     if (found == table.constEnd()) return std::nullopt;
@@ -41,6 +42,7 @@ std::optional<QString> AudioEncoderValue(const QString& displayName)
         {"amr_nb", "libopencore_amrnb"}, {"pcm_s16", "pcm_s16le"}, {"pcm_u16", "pcm_u16le"},
         {"pcm_alaw", "pcm_alaw"},      {"pcm_mulaw ", "pcm_mulaw"}, {"adpcm_ms", "adpcm_ms"},
         {"adpcm_ima_wav", "adpcm_ima_wav"}, {"wma1", "wmav1"}, {"wma2", "wmav2"},
+        {"opus", "libopus"},
     };
     const auto found = table.constFind(displayName.toLower());
     if (found == table.constEnd()) return std::nullopt;
@@ -64,6 +66,7 @@ std::optional<QString> DialogAudioEncoderValue(const QString& displayName)
         {"pcm_alaw", "pcm_alaw"},       {"pcm_mulaw ", "pcm_mulaw"},
         {"adpcm_ms", "adpcm_ms"},       {"adpcm_ima_wav", "adpcm_ima_wav"},
         {"wma1", "wmav1"},              {"wma2", "wmav2"},
+        {"opus", "libopus"},
     };
     const auto found = table.constFind(displayName.toLower());
     if (found == table.constEnd()) return std::nullopt;
@@ -139,7 +142,20 @@ FrameSizeCheck CheckFrameSize(const QString& text)
     return {FrameSizeCheck::Corrected, QStringLiteral("%1x%2").arg(even(w)).arg(even(h))};
 }
 
-bool VideoBitRateAccepted(const QString& text) { return text == QLatin1String("as source") || IsIntegerText(text); }
+std::optional<int> ConstantQualityOf(const QString& item)
+{
+    if (!item.startsWith(QLatin1String("CRF "))) return std::nullopt;
+    const QString number = item.mid(4);
+    if (!IsIntegerText(number)) return std::nullopt;
+    const int crf = number.trimmed().toInt();
+    if (crf < 0 || crf > 63) return std::nullopt;
+    return crf;
+}
+
+bool VideoBitRateAccepted(const QString& text)
+{
+    return text == QLatin1String("as source") || IsIntegerText(text) || ConstantQualityOf(text).has_value();
+}
 bool SampleRateAccepted(const QString& text) { return text == QLatin1String("as source") || IsIntegerText(text); }
 bool AudioBitRateAccepted(const QString& text)
 {

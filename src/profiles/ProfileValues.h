@@ -53,6 +53,10 @@ struct FrameSizeCheck {
 };
 FrameSizeCheck CheckFrameSize(const QString& text);
 
+// A constant-quality item of a video bit-rate list, "CRF 28": its quality
+// value (0 to 63); nullopt for any other text.
+std::optional<int> ConstantQualityOf(const QString& item);
+
 // The message the rate boxes show for a refused value.
 bool VideoBitRateAccepted(const QString& text);
 bool SampleRateAccepted(const QString& text);

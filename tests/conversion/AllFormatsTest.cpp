@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -48,6 +49,15 @@ const Expected kFormats[] = {
     {204, "wav", nullptr, "pcm_s16le", 0, 0},
     {205, "ogg", nullptr, "vorbis", 0, 0},
     {206, "ac3", nullptr, "ac3", 0, 0},
+    // Added later. The copy formats re-encode the FLV1 picture and copy the MP3 sound.
+    {110, "mp4", "h264", "mp3", 320, 240},
+    {111, "matroska", "h264", "mp3", 320, 240},
+    {112, "mp4", "hevc", "aac", 320, 240},
+    {113, "webm", "vp9", "opus", 320, 240},
+    {114, "matroska", "av1", "opus", 320, 240},
+    {207, "mp3", nullptr, "mp3", 0, 0},
+    {208, "ogg", nullptr, "opus", 0, 0},
+    {209, "flac", nullptr, "flac", 0, 0},
 };
 
 QJsonObject StreamOf(const QJsonObject& probe, const QString& type)
@@ -165,6 +175,7 @@ TEST(AllFormatsCatalogue, TheTableCoversEveryFormat)
 {
     std::vector<int> codes;
     for (const Expected& e : kFormats) codes.push_back(e.code);
+    std::sort(codes.begin(), codes.end());
     EXPECT_EQ(codes, AllFormatCodes());
 }
 

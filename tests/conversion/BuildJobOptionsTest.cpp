@@ -222,6 +222,17 @@ TEST(BuildJobOptions, UnusableFrameSizeAsksForTheDefault)
     EXPECT_EQ(asSource.Build(Source(640, 360), Row("full")).FrameSize, "640x360");
 }
 
+// An odd source letterboxed "as source" pads to the even size below it: 4:2:0
+// pictures cannot be padded to an odd size.
+TEST(BuildJobOptions, OddSourceLetterboxPadsToAnEvenSize)
+{
+    Builder asSource("mp4", VideoProfile("as source"));
+    const TOutputOptions odd = asSource.Build(Source(321, 241), Row("lbox"));
+    EXPECT_EQ(odd.FrameSize, "320x240");
+    EXPECT_EQ(odd.VideoFilters, "pad=320:240:0:0");
+    EXPECT_EQ(asSource.Build(Source(321, 241), Row("full")).FrameSize, "321x241");
+}
+
 TEST(BuildJobOptions, RatesAndAudio)
 {
     Builder b("mp4", {{"paraVideoEncoder", "mpeg4"},

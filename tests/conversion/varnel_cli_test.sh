@@ -10,7 +10,7 @@ check "unknown option is a usage error" 2 "$cli" --fast "$clips/flv1_mp3.flv"
 check "unknown format is a usage error" 2 "$cli" --format 150 "$clips/flv1_mp3.flv"
 check "bad crop is a usage error" 2 "$cli" --crop 1,2,3 "$clips/flv1_mp3.flv"
 check "list formats" 0 "$cli" --list-formats
-expect "nineteen formats listed" [ "$(wc -l < "$work/stdout")" = 19 ]
+expect "every format listed" [ "$(wc -l < "$work/stdout")" = 27 ]
 expect "codes and names" grep -qx $'103\tH.264/MPEG-4 AVC Video (\*.mp4)' "$work/stdout"
 check "probe" 0 "$cli" --probe "$clips/flv1_mp3.flv"
 expect "probe report names the streams" grep -q "Stream #0.1: Video: flv1" "$work/stdout"

@@ -87,7 +87,7 @@ private slots:
         w.OpenList();
         // A press on the header's text does nothing.
         w.PressRow(1, 60);
-        QCOMPARE(w.list()->count(), 3 + 7);
+        QCOMPARE(w.list()->count(), 3 + 10);
         w.PressRow(1, 8);
         QStringList expected{kHeader0, kHeader1};
         expected << Formats(1) << kHeader2 << Formats(2);
@@ -273,7 +273,7 @@ private slots:
         w.reset();
 
         ProfilesWindow again(env);
-        QCOMPARE(again.RowTexts().size(), 3 + 2 + 10 + 7);
+        QCOMPARE(again.RowTexts().size(), 3 + 2 + 15 + 10);
     }
 
     void rowsAreDrawnWithHeaderIconsAndNavyFormats()

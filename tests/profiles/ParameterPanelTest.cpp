@@ -2,7 +2,10 @@
 // filters, and what each change stores in the converter INI.
 #include "ProfilesTestSupport.h"
 
+#include "platform/IniFile.h"
+#include "platform/SystemFolders.h"
 #include "profiles/ParameterBoxes.h"
+#include "profiles/ProfileValues.h"
 #include "profiles/ParameterPanel.h"
 #include "profiles/ProfileDefaults.h"
 #include "shell/GlobalObject.h"
@@ -10,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -112,6 +116,32 @@ private slots:
         QCOMPARE(b.cmbZoom->currentText(), QString("Pan and Scan"));
         QVERIFY(b.cmbZoom->isEnabled());
         QVERIFY(!IniFile(env.converterIni()).SectionExists("formatInfo102"));
+    }
+
+    // The installed stream-copy formats offer nothing to set: every list is
+    // disabled and a note says why; other formats show no note.
+    void streamCopyFormatsShowDisabledListsWithANote()
+    {
+        const IniFile formatIni(InstalledDataFolder() + "/varnelformat.ini");
+        QWidget parent;
+        ParameterBoxes b(&parent, {0, 0}, {230, 0}, kZoomItems);
+        const struct {
+            const char* section;
+            bool videoNote, audioNote;
+        } cases[] = {{"formatInfo110", true, true}, {"formatInfo111", true, true}, {"formatInfo207", false, true},
+                     {"formatInfo112", false, false}, {"formatInfo103", false, false}};
+        for (const auto& c : cases) {
+            b.LoadLists(formatIni, c.section);
+            b.ApplyGroupRule();
+            QCOMPARE(b.lblVideoCopyNote->isVisibleTo(&parent), c.videoNote);
+            QCOMPARE(b.lblAudioCopyNote->isVisibleTo(&parent), c.audioNote);
+            if (!c.audioNote) continue;
+            for (QComboBox* box : {b.cmbVideoSize, b.cmbVideoBitRate, b.cmbFrameRate, b.cmbVideoEncoder, b.cmbSamplerate,
+                                   b.cmbAudioEncoder, b.cmbAudioBitRate, b.cmbChannel, b.cmbVolume}) {
+                QVERIFY2(!box->isEnabled(), qPrintable(QString(c.section) + " " + box->objectName()));
+                QCOMPARE(box->count(), 0);
+            }
+        }
     }
 
     void groupRuleGreysAGroupWithoutEncoder()

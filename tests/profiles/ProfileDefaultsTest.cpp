@@ -24,15 +24,21 @@ TEST(StoreFormatDefaults, EveryInstalledFormatGetsAUsableProfile)
         SCOPED_TRACE(section.toStdString());
         const bool isSound = code >= 200;
         EXPECT_FALSE(formats.ReadString(section, "FileExt", "").isEmpty());
+        EXPECT_EQ(conv.ReadString(section, "paraZoom", ""), "full");
+        if (IsStreamCopyFormat(code)) { // nothing to choose: streams are copied
+            EXPECT_EQ(conv.ReadSection(section), QStringList{"paraZoom"});
+            continue;
+        }
         EXPECT_EQ(conv.ReadString(section, "paraVideoEncoder", "").isEmpty(), isSound);
         EXPECT_FALSE(conv.ReadString(section, "paraAudioEncoder", "").isEmpty());
         EXPECT_EQ(conv.ReadString(section, "paraVolume", ""), "256");
-        EXPECT_EQ(conv.ReadString(section, "paraChannel", ""), "2");
+        // Lossless sound keeps the source's channels.
+        EXPECT_EQ(conv.ReadString(section, "paraChannel", ""), code == 209 ? "as source" : "2");
         // Fixed frame sizes letterbox by default, so no picture is distorted.
         EXPECT_EQ(conv.ReadString(section, "paraZoom", ""), isSound ? "full" : "lbox");
         if (!isSound) {
             const QString size = conv.ReadString(section, "paraVideoSize", "");
-            EXPECT_TRUE(size.contains('x')) << size.toStdString();
+            EXPECT_TRUE(size.contains('x') || (code > 109 && size == "as source")) << size.toStdString();
             EXPECT_FALSE(conv.ReadString(section, "paraFrameRate", "").isEmpty());
         }
     }
@@ -42,6 +48,13 @@ TEST(StoreFormatDefaults, EveryInstalledFormatGetsAUsableProfile)
     EXPECT_FALSE(conv.ValueExists("formatInfo103", "paraQscale"));
     EXPECT_EQ(conv.ReadString("formatInfo205", "paraAudioEncoder", ""), "vorbis");
     EXPECT_EQ(conv.ReadString("formatInfo108", "paraVideoSize", ""), "720x480");
+    // The formats added later follow the source and encode at constant quality.
+    EXPECT_EQ(conv.ReadString("formatInfo112", "paraVideoEncoder", ""), "libx265");
+    EXPECT_EQ(conv.ReadString("formatInfo112", "paraVideoSize", ""), "as source");
+    EXPECT_EQ(conv.ReadString("formatInfo112", "paraVideoBitRate", ""), "CRF 28");
+    EXPECT_EQ(conv.ReadString("formatInfo113", "paraAudioEncoder", ""), "libopus");
+    EXPECT_EQ(conv.ReadString("formatInfo114", "paraVideoEncoder", ""), "libsvtav1");
+    EXPECT_EQ(conv.ReadString("formatInfo209", "paraAudioEncoder", ""), "libflac");
 }
 
 TEST(StoreFormatDefaults, OddUnusableAndMissingDefaultsAsTheDefaultButtonStoresThem)

@@ -158,8 +158,8 @@ private slots:
         QCOMPARE(list->currentRow(), -1); // the selected format's group is closed
 
         Press(list, 2, 8);
-        QCOMPARE(list->count(), 10);
-        QCOMPARE(list->height(), 10 * 20 + 20);
+        QCOMPARE(list->count(), 13);
+        QCOMPARE(list->height(), 247); // 13 rows would be taller than the room below
         Press(list, 1, 8);
         QCOMPARE(list->height(), 247);
         Press(list, RowOf(list, "WMA - Windows Meida Audio (*.wma)"), 60);
@@ -243,7 +243,7 @@ private slots:
         // its panel holds the new format.
         QCOMPARE(w.window.edt1->text(), QString("AVI Video (*.avi)"));
         QCOMPARE(w.window.CurrentFormatCode, QString("104"));
-        QCOMPARE(w.RowTexts().size(), 3 + 10);
+        QCOMPARE(w.RowTexts().size(), 3 + 15);
         QCOMPARE(w.profiles->panel->boxes->cmbVideoSize->currentText(), QString("650x480"));
 
         // The next showing puts the typed size back.
