@@ -99,11 +99,11 @@ expect "prints nothing on standard output" [ ! -s "$work/stdout" ]
 expect "prints nothing on standard error" [ ! -s "$work/stderr" ]
 expect "and converts" [ -s "$work/quiet/flv1_mp3_(new).avi" ]
 
-# PAL DVD (format 1) makes the MPEG muxer and encoders talk.
+# The H.264 encoder (format 103) reports its settings and statistics.
 library_line='^\[[A-Za-z0-9_ -]+ @ 0x[0-9a-f]+\]'
-check "DVD run" 0 "$cli" --config-dir "$work/cfg-log" -f 1 -o "$work/log" "$clips/h264_aac.flv"
+check "H.264 run" 0 "$cli" --config-dir "$work/cfg-log" -f 103 -o "$work/log" "$clips/h264_aac.flv"
 expect "no library log line without --verbose" bash -c '! grep -qE "$1" "$2"' _ "$library_line" "$work/stderr"
-check "DVD run with --verbose" 0 "$cli" --config-dir "$work/cfg-log" -f 1 -o "$work/log" --verbose \
+check "H.264 run with --verbose" 0 "$cli" --config-dir "$work/cfg-log" -f 103 -o "$work/log" --verbose \
   "$clips/h264_aac.flv"
 expect "--verbose shows the library log" grep -qE "$library_line" "$work/stderr"
 

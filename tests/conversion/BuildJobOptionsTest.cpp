@@ -70,6 +70,7 @@ TEST(BuildJobOptions, LetterboxWorkedNumbers)
         const char* target;
         const char* frameSize;
         const char* filter;
+        const char* aspect = nullptr; // the frame size's own shape when not given
     } cases[] = {
         {"mp4", 640, 360, "320x240", "320x180", "pad=320:240:0:30"},
         {"mp4", 720, 576, "320x240", "300x240", "pad=320:240:10:0"},
@@ -77,18 +78,19 @@ TEST(BuildJobOptions, LetterboxWorkedNumbers)
         {"mp4", 640, 272, "720x576", "720x308", "pad=720:576:0:134"},
         {"mp4", 352, 288, "352x288", "352x288", "pad=352:288:0:0"},
         // DV plays 720x480 and 720x576 at 4:3: a 16:9 picture takes 720x360
-        // and 720x432 of them to show 16:9; a 4:3 one fills the frame.
-        {"dv", 640, 360, "720x480", "720x360", "pad=720:480:0:60"},
-        {"dv", 640, 360, "720x576", "720x432", "pad=720:576:0:72"},
-        {"dv", 320, 240, "720x480", "720x480", "pad=720:480:0:0"},
-        {"dv", 320, 240, "720x576", "720x576", "pad=720:576:0:0"},
+        // and 720x432 of them to show 16:9; a 4:3 one fills the frame. The
+        // aspect names the picture as shown.
+        {"dv", 640, 360, "720x480", "720x360", "pad=720:480:0:60", "16:9"},
+        {"dv", 640, 360, "720x576", "720x432", "pad=720:576:0:72", "16:9"},
+        {"dv", 320, 240, "720x480", "720x480", "pad=720:480:0:0", "4:3"},
+        {"dv", 320, 240, "720x576", "720x576", "pad=720:576:0:0", "4:3"},
     };
     for (const auto& c : cases) {
         Builder b(c.format, VideoProfile(c.target));
         const TOutputOptions out = b.Build(Source(c.ws, c.hs), Row("lbox"));
         EXPECT_EQ(out.FrameSize, c.frameSize) << c.format << " " << c.ws << "x" << c.hs << " to " << c.target;
         EXPECT_EQ(out.VideoFilters, c.filter);
-        EXPECT_EQ(out.AspectRatio, QString(c.frameSize).replace('x', ':').toStdString());
+        EXPECT_EQ(out.AspectRatio, c.aspect ? std::string(c.aspect) : QString(c.frameSize).replace('x', ':').toStdString());
         EXPECT_TRUE(b.env.dialogs.calls().empty());
     }
 }
