@@ -7,6 +7,7 @@
 #include "shell/TlvFilesRecord.h"
 #include "support/TestEnvironment.h"
 #include "support/TestSupport.h"
+#include "support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,14 +34,6 @@ double DisplayRatio(const QJsonObject& video)
     return ratio;
 }
 
-QByteArray DecodeErrors(const QString& path)
-{
-    int code = -1;
-    QByteArray errors = RunProgram("sh", {"-c", "ffmpeg -v error -nostdin -i \"$0\" -f null - 2>&1", path}, &code);
-    if (code != 0) errors += "exit code " + QByteArray::number(code);
-    return errors;
-}
-
 struct Outcome {
     bool finished = false;
     QString message;
@@ -61,12 +54,10 @@ Outcome ConvertRow(TestEnvironment& env, int code, TlvFilesRecord& record)
         outcome.finished = ok, outcome.message = text;
     };
     run.events.runEnded = [&] { ended = true; };
-    if (run.Prepare({RunRow{0, &record}}) != 1) return outcome;
+    if (run.Prepare({RunRow{0, record}}) != 1) return outcome;
     outcome.file = run.DestinationOfTask(0);
     engine.StartTask(1);
-    QElapsedTimer clock;
-    clock.start();
-    while (!ended && clock.elapsed() < 240000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(WaitUntil([&ended] { return ended; }, 240000, "the end of the run"));
     return outcome;
 }
 
@@ -113,7 +104,7 @@ TEST_P(NewFormatShapes, DefaultProfileKeepsThePicturesShapeAndDecodesCleanly)
         EXPECT_TRUE(video.isEmpty());
     }
     EXPECT_EQ(!StreamOf(probe, "audio").isEmpty(), c.audio);
-    EXPECT_EQ(DecodeErrors(outcome.file), QByteArray());
+    EXPECT_EQ(DecodeErrors(outcome.file), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, NewFormatShapes, ::testing::ValuesIn(kShapes),
@@ -138,7 +129,7 @@ TEST(StreamCopyRows, CroppedRowIsReencodedWithTheH264Profile)
     EXPECT_EQ(video.value("codec_name").toString(), "h264");
     // The H.264 profile's 640x480 frame; copied packets would still be 640x360.
     EXPECT_EQ(video.value("height").toInt(), 480);
-    EXPECT_EQ(DecodeErrors(outcome.file), QByteArray());
+    EXPECT_EQ(DecodeErrors(outcome.file), QString());
 }
 
 TEST(StreamCopyRows, OriginalAudioPicksTheFileTypeOfTheSourcesSound)

@@ -32,15 +32,6 @@ QMap<QString, QString> PacketHashes(const QString& path)
     return hashes;
 }
 
-// What `ffmpeg -v error` says while decoding the whole file; empty for a clean file.
-QByteArray DecodeErrors(const QString& path)
-{
-    int code = -1;
-    QByteArray errors = RunProgram("sh", {"-c", "ffmpeg -v error -nostdin -i \"$0\" -f null - 2>&1", path}, &code);
-    if (code != 0) errors += "exit code " + QByteArray::number(code);
-    return errors;
-}
-
 QString CodecOf(const QJsonObject& probe, const QString& kind)
 {
     return FirstStream(probe, kind).value("codec_name").toString();
@@ -100,7 +91,7 @@ TEST_P(StreamCopy, CopiesWhatFitsAndReencodesTheRest)
         }
     const double sourceLength = FormatDuration(FfprobeJson(ClipPath(c.clip)));
     EXPECT_NEAR(FormatDuration(probe), sourceLength, 0.045) << "within one frame (25 fps) of the source";
-    EXPECT_EQ(DecodeErrors(out), QByteArray());
+    EXPECT_EQ(DecodeErrors(out), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Remux, StreamCopy, ::testing::ValuesIn(kCopyCases),
@@ -161,7 +152,7 @@ TEST(StreamCopyTrim, StartsOnTheKeyframeBeforeTheStartAndSaysSo)
     EXPECT_GE(FormatDuration(probe), start + 2.4 - keyframe - 0.03);
     EXPECT_LE(FormatDuration(probe), start + 2.4 - keyframe + 0.2);
     EXPECT_EQ(CodecOf(probe, "video"), "h264");
-    EXPECT_EQ(DecodeErrors(out), QByteArray());
+    EXPECT_EQ(DecodeErrors(out), QString());
     // The first picture is the source's keyframe.
     EXPECT_LT(MeanAbsDiff(GrayFrame(out, 0.0, 640, 360), GrayFrame(clip, keyframe - start, 640, 360)), 1.0);
 }
@@ -186,7 +177,7 @@ TEST(StreamCopyTrim, ReencodedStreamFollowsTheCopiedOnesCut)
     EXPECT_NEAR(video.end - video.start, 1.0, 0.15);
     EXPECT_NEAR(audio.start, video.start, 0.05);
     EXPECT_NEAR(audio.end, video.end, 0.1);
-    EXPECT_EQ(DecodeErrors(out), QByteArray());
+    EXPECT_EQ(DecodeErrors(out), QString());
 }
 
 TEST(StreamCopyErrors, AFileThatIsNoVideoFailsAndLeavesNothing)
