@@ -46,8 +46,9 @@ private slots:
         QVERIFY(w.list()->isVisible());
         QCOMPARE(w.list()->currentRow(), w.RowOf(h264));
         QCOMPARE(w.list()->currentItem()->text(), h264);
-        // Thirteen rows and a spare one, opening upwards onto the box.
-        QCOMPARE(w.list()->height(), 14 * 20);
+        // Eighteen rows are more than the list shows at once: it opens at its
+        // greatest height, upwards onto the box.
+        QCOMPARE(w.list()->height(), 358);
         QCOMPARE(w.list()->geometry().bottom() + 1, w.window.edt1->y());
         QCOMPARE(w.list()->x(), w.window.edt1->x());
         QCOMPARE(w.list()->geometry().right(), w.window.imgbtn1->geometry().right());
@@ -133,7 +134,8 @@ private slots:
     void hoverSelectsAndAnyButtonChoosesAndStoresAtOnce()
     {
         TestEnvironment env;
-        env.WriteConverterIni("[lstformat]\n2=0\n");
+        // General video closed, so the sound formats fit in the open list.
+        env.WriteConverterIni("[lstformat]\n1=1\n2=0\n");
         ProfilesWindow w(env);
         w.OpenList();
         const int mp3 = w.RowOf("MP3 MPEG Layer-3 Audio (*.mp3)");

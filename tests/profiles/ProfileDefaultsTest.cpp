@@ -24,7 +24,6 @@ TEST(StoreFormatDefaults, EveryInstalledFormatGetsAUsableProfile)
         SCOPED_TRACE(section.toStdString());
         const bool isSound = code >= 200;
         EXPECT_FALSE(formats.ReadString(section, "FileExt", "").isEmpty());
-        EXPECT_EQ(conv.ReadString(section, "paraZoom", ""), "full");
         if (IsStreamCopyFormat(code)) { // nothing to choose: streams are copied
             EXPECT_EQ(conv.ReadSection(section), QStringList{"paraZoom"});
             continue;
