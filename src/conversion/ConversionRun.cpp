@@ -104,6 +104,14 @@ bool ConversionRun::PrepareRow(RunRow& row, DestinationNamer& namer, QString& er
     IniFile formatIni(formatIniPath_);
     ConverterSettings settings(converterIni_);
     const int chosen = formatCode_.value_or(settings.FormatCode());
+    // A code edited by hand into the settings names no format: converting
+    // with whatever its missing section defaults to would lose streams.
+    if (FormatText(chosen).isEmpty()) {
+        error = QStringLiteral("The format code %1 in %2 is not one of the output formats; choose a format.")
+                    .arg(chosen)
+                    .arg(converterIni_.path());
+        return false;
+    }
     TAudioStreamInfo audio;
     const QString audioCodec = probe.GetAudioStreamInfo(-1, audio) ? QString::fromStdString(audio.CodecName) : QString();
     const StreamCopyPlan plan = PlanStreamCopy(

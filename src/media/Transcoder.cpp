@@ -154,6 +154,7 @@ private:
         std::string chain;
         bool done = false;          // reached the end of the wanted range
         int64_t lastPts = AV_NOPTS_VALUE;
+        int64_t packetsWritten = 0;
     };
 
     bool OpenInput();
@@ -1048,6 +1049,7 @@ bool Job::Mux(Lane& lane, AVPacket* pkt)
         Fail("Writing the output failed: " + AvErrorText(rc));
         return false;
     }
+    ++lane.packetsWritten;
     MaybeReportProgress(false);
     return true;
 }
@@ -1074,6 +1076,14 @@ bool Job::Finish()
         if (t.joinable()) t.join();
     threads_.clear();
     if (Aborted()) return false;
+    // A start after the end of the source, or a source with nothing that
+    // decodes, would leave a file of headers alone under the final name.
+    const bool anyWritten = (video_.outStream && video_.packetsWritten > 0) ||
+                            (audio_.outStream && audio_.packetsWritten > 0);
+    if (!anyWritten) {
+        Fail("Nothing to convert: the source has no picture or sound from the chosen start on.");
+        return false;
+    }
     std::lock_guard lock(muxMutex_);
     int rc = av_write_trailer(oc_);
     if (rc >= 0 && oc_->pb) {

@@ -143,6 +143,18 @@ TEST_F(RunFixture, AVolumeThatIsNoNumberSkipsOnlyItsFile)
     EXPECT_TRUE(env.dialogs.calls()[0].icon == MessageIcon::Error);
 }
 
+TEST_F(RunFixture, AStoredFormatCodeOfNoFormatSkipsTheRowsWithAMessage)
+{
+    for (const char* code : {"999", "-1", "150"}) {
+        IniFile(env.converterIni()).WriteString("settings", "FormatCode", code);
+        skipped.clear();
+        ASSERT_EQ(run->Prepare({{0, Record(ClipPath("flv1_mp3.flv"))}}), 0) << code;
+        EXPECT_TRUE(skipped[0].contains(QString("format code %1").arg(code))) << skipped[0].toStdString();
+        EXPECT_TRUE(QDir(out).isEmpty());
+        engine.ClearTasks();
+    }
+}
+
 TEST_F(RunFixture, TrimStartAndLengthLimitTheOutput)
 {
     TlvFilesRecord& record = Record(ClipPath("flv1_mp3.flv"));

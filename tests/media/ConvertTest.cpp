@@ -480,3 +480,17 @@ TEST_F(Convert, AWriteErrorEndsTheTaskPromptly)
     EXPECT_TRUE(events[0].ExceptionMsg.startsWith("Writing the output failed")) << events[0].ExceptionMsg.toStdString();
     EXPECT_TRUE(FilesIn(dir.path()).isEmpty()) << FilesIn(dir.path()).join(' ').toStdString();
 }
+
+TEST_F(Convert, AStartAfterTheEndFailsAndLeavesNoFile)
+{
+    for (const char* clip : {"flv1_mp3.flv", "audio_only.flv", "video_only.flv"}) {
+        TInputOptions input;
+        input.StartPosition = 100 * 1000000LL;
+        TOutputOptions o;
+        o.VideoCodec = "mpeg4";
+        const TTerminateInfo end = ConvertOne(ClipPath(clip), Out("late.avi"), o, input);
+        EXPECT_FALSE(end.Finished) << clip;
+        EXPECT_TRUE(end.ExceptionMsg.startsWith("Nothing to convert")) << clip << ": " << end.ExceptionMsg.toStdString();
+        EXPECT_TRUE(FilesIn(dir.path()).isEmpty()) << clip << ": " << FilesIn(dir.path()).join(' ').toStdString();
+    }
+}
