@@ -815,6 +815,9 @@ void Job::HandleAudioFrame(FramePtr frame)
     if (ts != AV_NOPTS_VALUE) ts = av_rescale_q(ts, lane.inStream->time_base, stb);
     if (ts == AV_NOPTS_VALUE)
         ts = lane.lastPts == AV_NOPTS_VALUE ? av_rescale_q(inputOffset_, kMicroseconds, stb) : lane.lastPts;
+    // Sound whose timestamps step back (a badly joined recording) plays on
+    // from where it is: encoders and muxers refuse time that runs backwards.
+    if (lane.lastPts != AV_NOPTS_VALUE && ts < lane.lastPts) ts = lane.lastPts;
     lane.lastPts = ts + frame->nb_samples;
     int64_t rel = ts - av_rescale_q(inputOffset_, kMicroseconds, stb);
     if (rel + frame->nb_samples <= 0) return;

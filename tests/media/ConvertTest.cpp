@@ -494,3 +494,18 @@ TEST_F(Convert, AStartAfterTheEndFailsAndLeavesNoFile)
         EXPECT_TRUE(FilesIn(dir.path()).isEmpty()) << clip << ": " << FilesIn(dir.path()).join(' ').toStdString();
     }
 }
+
+TEST_F(Convert, SoundWhoseTimestampsStepBackConvertsInOrder)
+{
+    // From the 41st packet on, the sound's timestamps are one second earlier.
+    const QString source = dir.filePath("back.flv");
+    ASSERT_TRUE(Ffmpeg({"-i", ClipPath("flv1_mp3.flv"), "-c", "copy", "-bsf:a",
+                        "setts=ts=if(gt(N\\,40)\\,TS-1000\\,TS)", source}));
+    TOutputOptions o;
+    o.VideoCodec = "mpeg4";
+    const TTerminateInfo end = ConvertOne(source, Out("back.mp4"), o);
+    ASSERT_TRUE(end.Finished) << end.ExceptionMsg.toStdString();
+    const QJsonObject probe = FfprobeJson(Out("back.mp4"));
+    EXPECT_EQ(StreamCountOf(probe, "audio"), 1);
+    EXPECT_EQ(DecodeErrors(Out("back.mp4")), QString());
+}
