@@ -12,7 +12,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <cstdlib>
 
@@ -32,7 +34,10 @@ bool IntegerOrDecimal(const QString& s) { return IsIntegerText(s) || IsNumberTex
 int32_t KilobitsToBits(const QString& s)
 {
     // The small nudge keeps 12.2 * 1000 = 12199.999... from rounding down to 12199.
-    return int32_t(std::floor(DecimalOf(s) * 1000.0 + 1e-6));
+    const double bits = std::floor(DecimalOf(s) * 1000.0 + 1e-6);
+    if (!(bits <= double(std::numeric_limits<int32_t>::max())))
+        throw ProfileValueError(Text("'" + s + "' kbit/s is more than a bit rate can be"));
+    return int32_t(bits);
 }
 
 int VolumeOf(const QString& s)
@@ -213,7 +218,7 @@ void BuildJobOptions(const TlvFilesRecord& row, int formatCode, TOutputOptions& 
         if (const std::optional<int> crf = ConstantQualityOf(bitRate)) {
             ApplyConstantQuality(*crf, out);
         } else if (bitRate != kAsSource && IsIntegerText(bitRate)) {
-            if (IntegerOf(bitRate) > 0) out.VideoBitRate = IntegerOf(bitRate) * 1000;
+            if (IntegerOf(bitRate) > 0) out.VideoBitRate = KilobitsToBits(bitRate);
         } else {
             out.VideoBitRate = int32_t(probe.bitRate);
         }
@@ -260,6 +265,11 @@ void BuildJobOptions(const TlvFilesRecord& row, int formatCode, TOutputOptions& 
         // 11. Zoom.
         const int cl = row.CropLeft, ct = row.CropTop, cr = row.CropRight, cb = row.CropBottom;
         const bool anyCrop = row.HasCrop();
+        // Margins come from stored lists and edits files too: ones that leave
+        // no picture would make the filter sizes meaningless (or overflow).
+        if (anyCrop && (std::min({cl, ct, cr, cb}) < 0 || int64_t(cl) + cr >= Ws || int64_t(ct) + cb >= Hs))
+            throw ProfileValueError(Text(QStringLiteral("The crop %1,%2,%3,%4 leaves no picture of the %5x%6 frame")
+                                             .arg(ct).arg(cl).arg(cb).arg(cr).arg(Ws).arg(Hs)));
         const QString& zoom = row.ZoomMode;
         const double rW = W > 0 ? double(Ws) / W : 0.0;
         const double rH = H > 0 ? double(Hs) / H : 0.0;

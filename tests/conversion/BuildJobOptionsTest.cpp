@@ -311,6 +311,34 @@ TEST(BuildJobOptions, AVolumeThatIsNoNumberIsReported)
     }
 }
 
+TEST(BuildJobOptions, ValuesBeyondWhatTheEngineHoldsAreReported)
+{
+    const struct {
+        Keys keys;
+        int top, left, bottom, right;
+        const char* error; // the start of the message
+    } cases[] = {
+        {{{"paraVideoBitRate", "9999999"}}, 0, 0, 0, 0, "'9999999' kbit/s is more than a bit rate can be"},
+        {{{"paraAudioBitRate", "3000000"}}, 0, 0, 0, 0, "'3000000' kbit/s is more than a bit rate can be"},
+        {{}, 2147483647, 2147483647, 2147483647, 2147483647, "The crop 2147483647,2147483647,2147483647,2147483647"},
+        {{}, 0, 200, 0, 200, "The crop 0,200,0,200 leaves no picture of the 320x240 frame"},
+        {{}, -5, 10, 0, 0, "The crop -5,10,0,0"},
+    };
+    for (const auto& c : cases) {
+        Keys keys = VideoProfile("320x240");
+        keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+        for (const char* zoom : {"full", "lbox"}) {
+            Builder b("mp4", keys);
+            try {
+                b.Build(Source(320, 240), Row(zoom, c.left, c.top, c.right, c.bottom));
+                ADD_FAILURE() << "no error for " << c.error;
+            } catch (const ProfileValueError& error) {
+                EXPECT_TRUE(QString(error.what()).startsWith(c.error)) << error.what();
+            }
+        }
+    }
+}
+
 TEST(BuildJobOptions, AFormatWithoutAProfileGetsItsDefaultsFirst)
 {
     TestEnvironment env;
