@@ -222,6 +222,6 @@ void ConversionRun::OnTerminate(const TTerminateInfo& info)
     if (events.taskEnded) events.taskEnded(row, true, message, DestinationOfTask(info.TaskIndex));
     if (info.TaskIndex + 1 != TaskCount()) return;
     if (events.openFolderAfterRun && events.openFolderAfterRun())
-        OpenFolderInFileManager(ConverterSettings(converterIni_).OutPutDir());
+        OpenFolderInFileManager(ConverterSettings(converterIni_).OutPutDir(), events.folderNotOpened);
     if (events.shutDownAfterRun && events.shutDownAfterRun()) ShutDownComputer();
 }

@@ -50,6 +50,8 @@ struct RunEvents {
     // After-run choices, asked when the last task finished.
     std::function<bool()> openFolderAfterRun;
     std::function<bool()> shutDownAfterRun;
+    // The output folder was to be opened and no file manager answered.
+    std::function<void(const QString& message)> folderNotOpened;
 };
 
 // Turns the checked rows into engine tasks with the selected profile, and the

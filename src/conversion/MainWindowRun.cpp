@@ -10,8 +10,10 @@
 #include "shell/TfrmMain.h"
 
 #include <QCheckBox>
+#include <QPointer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -101,6 +103,9 @@ void MainWindowRun::ConnectEvents()
     events.runEnded = [this] { RunEnded(); };
     events.openFolderAfterRun = [this] { return progress_->ckOpen->isChecked(); };
     events.shutDownAfterRun = [this] { return progress_->ckShutDown->isChecked(); };
+    events.folderNotOpened = [main = QPointer<TfrmMain>(&main_)](const QString& message) {
+        if (main) main->ShowStatus(message);
+    };
 }
 
 void MainWindowRun::RunEnded()

@@ -18,6 +18,7 @@ public:
         QString text;  // message text, or the filter of a file dialog, or the start folder
         MessageIcon icon = MessageIcon::None;
         QMessageBox::StandardButtons buttons;
+        QString folder; // the folder a file dialog opened in
     };
 
     void ScriptButton(QMessageBox::StandardButton button) { buttons_.push_back(button); }

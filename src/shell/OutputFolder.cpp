@@ -51,8 +51,9 @@ QString CheckedFolderSetting(ConverterSettings& settings, const QString& key)
     return folder;
 }
 
-void OpenOutputFolder(ConverterSettings& settings, const QString& shown)
+void OpenOutputFolder(ConverterSettings& settings, const QString& shown,
+                      std::function<void(const QString& message)> notOpened)
 {
     const QString folder = settings.OutPutDir();
-    if (shown.size() > 2) OpenFolderInFileManager(folder);
+    if (shown.size() > 2) OpenFolderInFileManager(folder, std::move(notOpened));
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class ConverterSettings;
 class Dialogs;
 class QWidget;
@@ -24,5 +26,7 @@ bool IsRootPath(const QString& path);
 // folder in use.
 QString CheckedFolderSetting(ConverterSettings& settings, const QString& key);
 
-// Opens the output folder in the file manager when the box shows a path.
-void OpenOutputFolder(ConverterSettings& settings, const QString& shown);
+// Opens the output folder in the file manager when the box shows a path;
+// notOpened hears when no file manager answered.
+void OpenOutputFolder(ConverterSettings& settings, const QString& shown,
+                      std::function<void(const QString& message)> notOpened = {});

@@ -24,6 +24,8 @@ inline const QString kSnapSmallSize = QStringLiteral("snapSmallSize");
 inline const QString kSnapBmp = QStringLiteral("snapBmp");
 inline const QString kSnapJpg = QStringLiteral("snapJpg");
 inline const QString kJpgCmp = QStringLiteral("jpgCmp");
+// The folder the Add dialog showed files from last.
+inline const QString kAddDir = QStringLiteral("AddDir");
 
 // The format of a fresh installation, for every reader of "FormatCode" and
 // "FormatName" that finds nothing stored: the catalogue's H.264 entry, so the

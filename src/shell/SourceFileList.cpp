@@ -39,7 +39,7 @@ QTreeWidgetItem* SourceFileList::MakeItem(const FileRow& row) const
 {
     const TlvFilesRecord& record = *row.record;
     auto* item = new QTreeWidgetItem;
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled);
     item->setText(kSource, FileNameOf(record.SourceFile));
     item->setToolTip(kSource, record.SourceFile);
     const QString length = QString::number(record.DurationSeconds);
@@ -179,6 +179,20 @@ bool SourceFileList::RemoveSelected()
         SelectRow(row < RowCount() ? row : RowCount() - 1);
     }
     view_->viewport()->update();
+    RowsChanged();
+    return true;
+}
+
+bool SourceFileList::MoveRow(int from, int to)
+{
+    if (from == to) return from >= 0 && from < RowCount();
+    const bool selected = SelectedRow() == from;
+    if (!model_.Move(from, to)) return false;
+    syncing_ = true;
+    QTreeWidgetItem* item = view_->takeTopLevelItem(from);
+    view_->insertTopLevelItem(to, item);
+    syncing_ = false;
+    if (selected) SelectRow(to);
     RowsChanged();
     return true;
 }

@@ -68,6 +68,10 @@ public:
     // new last row. Returns false when nothing was selected.
     bool RemoveSelected();
     void Clear();
+    // Moves a row to another position, the rows between shifting by one; the
+    // moved row stays selected when it was. Returns false for a position
+    // outside the list.
+    bool MoveRow(int from, int to);
 
     // The five columns of a list with rows, and the plain look of an empty one.
     void ShowColumns();

@@ -13,6 +13,7 @@
 #include "platform/UserAndVersion.h"
 #include "shell/GlobalObject.h"
 #include "shell/DestinationNames.h"
+#include "shell/FileDrop.h"
 #include "shell/FileListDelegate.h"
 #include "shell/OutputFolder.h"
 #include "shell/Settings.h"
@@ -36,6 +37,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -86,6 +88,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     BuildToolbar(central);
     BuildFileListAndPreview(central);
     BuildOutputArea(central);
+    statusBar();
     FormCreate();
 }
 
@@ -134,6 +137,17 @@ void TfrmMain::BuildMenus()
     mnuEdit->addSeparator();
     actCheck = mnuEdit->addAction(QStringLiteral("C&heck"));
     actUncheck = mnuEdit->addAction(QStringLiteral("U&ncheck"));
+    mnuEdit->addSeparator();
+    actMoveUp = mnuEdit->addAction(QStringLiteral("Move U&p"));
+    actMoveUp->setObjectName(QStringLiteral("actMoveUp"));
+    actMoveUp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
+    actMoveDown = mnuEdit->addAction(QStringLiteral("Move Do&wn"));
+    actMoveDown->setObjectName(QStringLiteral("actMoveDown"));
+    actMoveDown->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down));
+    connect(actMoveUp, &QAction::triggered, this, [this] { MoveSelectedRow(-1); });
+    connect(actMoveDown, &QAction::triggered, this, [this] { MoveSelectedRow(+1); });
+    actApplyEdits = mnuEdit->addAction(QStringLiteral("&Apply edits to checked files"));
+    actApplyEdits->setObjectName(QStringLiteral("actApplyEdits"));
     for (QAction* tool : {actCrop, actTrim, actVideoEffect}) connect(tool, &QAction::triggered, this, &TfrmMain::StopPreview);
     connect(actCheckAll, &QAction::triggered, this, &TfrmMain::mnuCheckAllClick);
     connect(actUncheckAll, &QAction::triggered, this, &TfrmMain::mnuUncheckAllClick);
@@ -199,6 +213,10 @@ void TfrmMain::BuildPopupMenu()
     popVideoEffect->setVisible(false);
     popVideoInfo = popFiles->addAction(QStringLiteral("Video Infomation"));
     popFiles->addSeparator();
+    popFiles->addAction(actMoveUp);
+    popFiles->addAction(actMoveDown);
+    popFiles->addAction(actApplyEdits);
+    popFiles->addSeparator();
     popStart = popFiles->addAction(QStringLiteral("Start"));
     connect(popAdd, &QAction::triggered, this, &TfrmMain::btnAddClick);
     connect(popRemove, &QAction::triggered, this, &TfrmMain::btnRemoveClick);
@@ -217,6 +235,15 @@ void TfrmMain::BuildFileListAndPreview(QWidget* central)
     lvFiles->setContextMenuPolicy(Qt::CustomContextMenu);
     files_ = std::make_unique<SourceFileList>(lvFiles);
     files_->OnRowsChanged = [this] { RowsChanged(); };
+    new FileListDrop(
+        lvFiles,
+        [this](const QStringList& files) {
+            if (files.isEmpty()) ShowStatus(QStringLiteral("No video files in what was dropped."));
+            AddFiles(files);
+        },
+        [this](int from, int to) { files_->MoveRow(from, to); });
+    connect(lvFiles, &QTreeWidget::itemSelectionChanged, this, &TfrmMain::UpdateMoveActions);
+    UpdateMoveActions();
     BuildPopupMenu();
     connect(lvFiles, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupFileMenu(lvFiles->viewport()->mapToGlobal(pos)); });
@@ -448,7 +475,9 @@ void TfrmMain::btnBrowsClick()
 void TfrmMain::btnOpenClick()
 {
     ConverterSettings settings = Settings();
-    OpenOutputFolder(settings, edDirectory->text());
+    OpenOutputFolder(settings, edDirectory->text(), [window = QPointer<TfrmMain>(this)](const QString& message) {
+        if (window) window->ShowStatus(message);
+    });
 }
 
 void TfrmMain::edDirectoryChange()
@@ -519,14 +548,24 @@ void TfrmMain::StopPreview()
 void TfrmMain::btnAddClick()
 {
     if (!encoder->LoadLibraries(LibraryFolder())) return;
-    const QStringList picked = AppDialogs().OpenFiles(this, QStringLiteral("Open"), kSourceFilter, QString());
+    const QString lastFolder = Settings().ReadText(settings::kAddDir, QString());
+    const QStringList picked = AppDialogs().OpenFiles(this, QStringLiteral("Open"), kSourceFilter, lastFolder);
     if (picked.isEmpty()) return;
-    encoder->ClearTasks();
+    Settings().WriteText(settings::kAddDir, QFileInfo(picked.front()).absolutePath());
+    QStringList files;
+    for (const QString& path : picked) files << (QFileInfo(path).isDir() ? QString() : path);
+    AddFiles(files);
+}
+
+void TfrmMain::AddFiles(const QStringList& files)
+{
+    if (files.isEmpty() || !encoder->LoadLibraries(LibraryFolder())) return;
+    // Files handed over by a second start may come while a run goes; the run
+    // keeps its own copies of its rows and its tasks stay.
+    if (!encoder->Working()) encoder->ClearTasks();
     ConverterSettings settings = Settings();
     const QString section = FormatSectionName(settings.FormatCode());
     addBatches_.push_back({settings.ini().ReadString(section, QStringLiteral("parazoom"), QStringLiteral("lbox"))});
-    QStringList files;
-    for (const QString& path : picked) files << (QFileInfo(path).isDir() ? QString() : path);
     prober_->Probe(files);
 }
 
@@ -606,6 +645,23 @@ void TfrmMain::UpdatePopupMenu()
     popAdd->setEnabled(true);
 }
 
+void TfrmMain::MoveSelectedRow(int step)
+{
+    const int row = files_->SelectedRow();
+    if (row < 0 || row + step < 0 || row + step >= files_->RowCount()) return;
+    files_->MoveRow(row, row + step);
+}
+
+void TfrmMain::UpdateMoveActions()
+{
+    const int row = files_ ? files_->SelectedRow() : -1;
+    actMoveUp->setEnabled(row > 0);
+    actMoveDown->setEnabled(row >= 0 && row + 1 < files_->RowCount());
+    actApplyEdits->setEnabled(row >= 0);
+}
+
+void TfrmMain::ShowStatus(const QString& text) { statusBar()->showMessage(text); }
+
 void TfrmMain::mnuCheckAllClick() { files_->CheckAll(); }
 void TfrmMain::mnuUncheckAllClick() { files_->UncheckAll(); }
 void TfrmMain::mnuReverseCheckClick() { files_->ReverseCheck(); }
@@ -618,6 +674,7 @@ void TfrmMain::RowsChanged()
     if (!files_->IsEmpty()) {
         for (QToolButton* button : {btnStart, btnClear, btnRemove}) button->setEnabled(true);
     }
+    UpdateMoveActions();
     RefreshDestinations();
 }
 

@@ -36,6 +36,13 @@ public:
 
     // Menu and toolbar handlers.
     void btnAddClick();
+    // Opens and lists files as Add does, without asking for them: files
+    // dropped on the list, passed at start or handed over by a second start.
+    void AddFiles(const QStringList& paths);
+    // Moves the selected row one place up (-1) or down (+1).
+    void MoveSelectedRow(int step);
+    // A line in the status bar about what just happened.
+    void ShowStatus(const QString& text);
     void btnRemoveClick();
     void btnClearClick();
     void btnEditClick();
@@ -141,6 +148,9 @@ public:
     QAction* actReverseCheck;
     QAction* actCheck;
     QAction* actUncheck;
+    QAction* actMoveUp;
+    QAction* actMoveDown;
+    QAction* actApplyEdits;
     // The file list's pop-up menu.
     QMenu* popFiles;
     QAction* popAdd;
@@ -183,6 +193,7 @@ private:
     void BuildPopupMenu();
     void UpdateEditMenu();
     void UpdatePopupMenu();
+    void UpdateMoveActions();
     void FileProbed(int selectionIndex, const QString& path, bool usable, qint64 durationUs);
     void AddBatchDone();
     void RowsChanged();

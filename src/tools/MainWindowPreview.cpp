@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QStyle>
@@ -232,7 +233,13 @@ void MainWindowPreview::imgbtnSnapClick()
     if (picture.Width() <= 0 || picture.Height() <= 0) return;
     const QImage full = ImageOfBitmap(picture);
     const QImage small = SmallSnapshot(full, main_.pan1->size());
-    if (const std::optional<QString> folder = SaveSnapshots(full, small, &main_)) OpenFolderInFileManager(*folder);
+    QString saved;
+    const std::optional<QString> folder = SaveSnapshots(full, small, &main_, [&saved](const QString& text) { saved = text; });
+    if (!folder) return;
+    main_.ShowStatus(saved);
+    OpenFolderInFileManager(*folder, [main = QPointer<TfrmMain>(&main_), saved](const QString& message) {
+        if (main) main->ShowStatus(saved + QStringLiteral(" ") + message);
+    });
 }
 
 void MainWindowPreview::trcPreviewMouseUp()

@@ -99,8 +99,34 @@ std::optional<QString> SaveSnapshots(const QImage& full, const QImage& small, Co
     return folder;
 }
 
-std::optional<QString> SaveSnapshots(const QImage& full, const QImage& small, QWidget* parent)
+QStringList SnapshotFileNames(const ConverterSettings& settings)
+{
+    const bool fullSize = settings.SnapFullSize();
+    const bool smallSize = settings.SnapSmallSize();
+    QStringList names;
+    if (settings.SnapBmp()) {
+        if (fullSize) names << kSnapshotFullBmp;
+        if (smallSize) names << kSnapshotSmallBmp;
+    }
+    if (settings.SnapJpg()) {
+        if (fullSize) names << kSnapshotFullJpg;
+        if (smallSize) names << kSnapshotSmallJpg;
+    }
+    return names;
+}
+
+QString SnapshotSavedText(const QString& folder, const QStringList& names)
+{
+    if (names.isEmpty())
+        return QStringLiteral("No snapshot written: the preferences turn off every snapshot size or format.");
+    return QStringLiteral("Snapshot saved in %1: %2").arg(folder, names.join(QStringLiteral(", ")));
+}
+
+std::optional<QString> SaveSnapshots(const QImage& full, const QImage& small, QWidget* parent,
+                                     const std::function<void(const QString&)>& report)
 {
     ConverterSettings settings(GlobalObject() ? GlobalObject()->ConverterIniPath() : kConverterIniName);
-    return SaveSnapshots(full, small, settings, AppDialogs(), parent);
+    std::optional<QString> folder = SaveSnapshots(full, small, settings, AppDialogs(), parent);
+    if (folder && report) report(SnapshotSavedText(*folder, SnapshotFileNames(settings)));
+    return folder;
 }

@@ -3,7 +3,9 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class ConverterSettings;
@@ -34,5 +36,12 @@ QString UsableSnapshotFolder(ConverterSettings& settings, Dialogs& dialogs, QWid
 // files after it are not written.
 std::optional<QString> SaveSnapshots(const QImage& full, const QImage& small, ConverterSettings& settings,
                                      Dialogs& dialogs, QWidget* parent);
-// The same with the program's converter INI and dialogs.
-std::optional<QString> SaveSnapshots(const QImage& full, const QImage& small, QWidget* parent = nullptr);
+// The names of the files a snapshot writes with these settings, in the
+// order they are written; empty when the settings turn every file off.
+QStringList SnapshotFileNames(const ConverterSettings& settings);
+// The status line after a snapshot: where it went and which files.
+QString SnapshotSavedText(const QString& folder, const QStringList& names);
+// The same with the program's converter INI and dialogs; report hears the
+// SnapshotSavedText of a snapshot that was written.
+std::optional<QString> SaveSnapshots(const QImage& full, const QImage& small, QWidget* parent = nullptr,
+                                     const std::function<void(const QString&)>& report = {});

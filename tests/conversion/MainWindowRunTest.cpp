@@ -3,6 +3,7 @@
 #include "conversion/MainWindowRun.h"
 #include "conversion/TfrmProgress.h"
 #include "media/TFFmpegVCL.h"
+#include "platform/ShellActions.h"
 #include "shell/Settings.h"
 #include "shell/SourceFileList.h"
 #include "shell/TfrmMain.h"
@@ -16,6 +17,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
+#include <QTreeWidget>
 #include <QToolButton>
 #include <QtTest>
 
@@ -139,6 +142,30 @@ private slots:
         QFile first(out + "/flv1_mp3_(new).mp4");
         QVERIFY(first.open(QIODevice::ReadOnly));
         QCOMPARE(first.readAll(), firstOutput);
+    }
+
+    void runFollowsTheListOrderAndSaysWhenTheFolderDoesNotOpen()
+    {
+        TestEnvironment env;
+        const QString out = env.MakeFolder("out");
+        env.WriteConverterIni(("[settings]\nOutPutDir=" + out + "\nFormatCode=102\n").toUtf8());
+        Fixture f(env, {ClipPath("flv1_mp3.flv"), ClipPath("h264_aac.flv"), ClipPath("video_only.flv")});
+        QCOMPARE(f.window.Files().RowCount(), 3);
+        // The last file is moved to the top before Start.
+        f.window.Files().SelectRow(2);
+        f.window.actMoveUp->trigger();
+        f.window.actMoveUp->trigger();
+        const std::vector<FileRowId> listed = {f.window.Files().Id(0), f.window.Files().Id(1), f.window.Files().Id(2)};
+        QStringList finished;
+        QObject::connect(f.window.lvFiles, &QTreeWidget::itemChanged, &f.window, [&](QTreeWidgetItem* item, int column) {
+            if (column == SourceFileList::kProgress && item->text(column).startsWith("100%")) finished << item->text(0);
+        });
+        SetAnsweringFolderOpener([](const QString&) { return false; });
+        f.Start();
+        QCOMPARE(finished, (QStringList{"video_only.flv", "flv1_mp3.flv", "h264_aac.flv"}));
+        QCOMPARE(f.run->CheckedRows(), listed);
+        QCOMPARE(f.window.statusBar()->currentMessage(),
+                 "Could not open " + out + " in a file manager (no file manager answered).");
     }
 
     void noCheckedRowOnlyWarns()

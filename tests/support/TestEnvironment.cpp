@@ -25,6 +25,7 @@ TestEnvironment::~TestEnvironment()
 {
     SetAppDialogs(nullptr);
     SetFolderOpener(nullptr);
+    SetAnsweringFolderOpener(nullptr);
     SetWebPageOpener(nullptr);
     SetShutdownAction([] {});
     qputenv("HOME", savedHome_);

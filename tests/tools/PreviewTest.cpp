@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QStatusBar>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -422,6 +423,9 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
                  (QStringList{"Snapshot_full.bmp", "Snapshot_full.jpg", "Snapshot_small.bmp", "Snapshot_small.jpg"}));
         QCOMPARE(env.openedFolders, QStringList{folder});
+        QCOMPARE(f.window.statusBar()->currentMessage(),
+                 "Snapshot saved in " + folder +
+                     ": Snapshot_full.bmp, Snapshot_small.bmp, Snapshot_full.jpg, Snapshot_small.jpg");
         const QImage full(folder + "/Snapshot_full.bmp");
         QCOMPARE(full.size(), QSize(320, 240));
         QCOMPARE(QImage(folder + "/Snapshot_small.bmp").size(), QSize(256, 183));
@@ -439,6 +443,7 @@ private slots:
         f.window.imgbtnSnap->click();
         QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
         QCOMPARE(env.openedFolders, (QStringList{folder, folder}));
+        QVERIFY(f.window.statusBar()->currentMessage().startsWith("No snapshot written"));
 
         // A folder that cannot be made: the warning, then the default folder.
         settings.WriteInt(settings::kSnapBmp, 1);

@@ -112,6 +112,10 @@ TEST_F(SnapshotsTest, EachFlagCombinationWritesExactlyItsFiles)
         ASSERT_TRUE(usedFolder.has_value());
         EXPECT_EQ(*usedFolder, folder);
         EXPECT_EQ(Written(), c.files) << c.fullSize << c.smallSize << c.bmp << c.jpg;
+        // What the status line names is what was written.
+        QStringList named = SnapshotFileNames(settings);
+        named.sort();
+        EXPECT_EQ(named, c.files) << c.fullSize << c.smallSize << c.bmp << c.jpg;
     }
     EXPECT_TRUE(env.dialogs.messages().isEmpty());
 }
