@@ -4,6 +4,7 @@
 #include "effects/MainWindowWaterMark.h"
 #include "platform/Dialogs.h"
 #include "platform/SystemFolders.h"
+#include "platform/UserAndVersion.h"
 #include "profiles/MainWindowProfiles.h"
 #include "shell/AppException.h"
 #include "shell/ShellDialogs.h"
@@ -23,6 +24,7 @@
 int main(int argc, char** argv)
 {
     VarnelApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(VersionFromResource().trimmed());
     QCommandLineParser parser;
     SetUpStartupParser(parser);
     parser.process(app);
