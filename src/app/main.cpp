@@ -1,4 +1,5 @@
 #include "conversion/MainWindowRun.h"
+#include "conversion/SessionEnd.h"
 #include "effects/MainWindowApplyEdits.h"
 #include "effects/MainWindowListFile.h"
 #include "effects/MainWindowWaterMark.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
     new MainWindowWaterMark(mainWindow, AppDialogs());
     new MainWindowApplyEdits(mainWindow, AppDialogs());
     new MainWindowListFile(mainWindow);
+    auto* sessionEnd = new SessionEnd(mainWindow, *run);
     cover.WatchMainWindow(&mainWindow);
     mainWindow.show();
     QObject::connect(&instance, &SingleInstance::filesReceived, &mainWindow, [&mainWindow](const QStringList& files) {
@@ -71,7 +73,7 @@ int main(int argc, char** argv)
         mainWindow.activateWindow();
     });
     mainWindow.AddFiles(startFiles);
-    const int result = app.exec();
+    const int result = sessionEnd->ExitStatus(app.exec());
     SetAppDialogs(nullptr);
     return result;
 }

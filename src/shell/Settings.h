@@ -26,6 +26,9 @@ inline const QString kSnapJpg = QStringLiteral("snapJpg");
 inline const QString kJpgCmp = QStringLiteral("jpgCmp");
 // The folder the Add dialog showed files from last.
 inline const QString kAddDir = QStringLiteral("AddDir");
+// Files a run converts at the same time: 0 is "Automatic", missing is 1.
+inline const QString kFilesAtOnce = QStringLiteral("filesAtOnce");
+inline constexpr int kFilesAtOnceAutomatic = 0;
 
 // The format of a fresh installation, for every reader of "FormatCode" and
 // "FormatName" that finds nothing stored: the catalogue's H.264 entry, so the
@@ -61,6 +64,7 @@ public:
     bool SnapBmp() const;
     bool SnapJpg() const;
     int JpgCmp() const;              // default 30
+    int FilesAtOnce() const;         // default 1; a negative or unreadable value is 1
 
     void SetOutPutDir(const QString& folder);
     void SetSnapOutPutDir(const QString& folder);
@@ -69,6 +73,7 @@ public:
     void SetFormat(int code, const QString& name);
     void SetVolume(int volume);
     void SetMute(bool mute);
+    void SetFilesAtOnce(int files);  // 0 for Automatic
 
     QString ReadText(const QString& key, const QString& defaultValue) const;
     int ReadInt(const QString& key, int defaultValue) const;
