@@ -192,7 +192,7 @@ void TFFmpegVCL::StartTask(int count)
     try {
         // The worker keeps its own copy of the settings and the hook, so the
         // owner may change them during the run without racing it.
-        RunSettings settings{ThreadPriority, PreviewBitmap, progressInterval_, OnCustomHook};
+        RunSettings settings{ThreadPriority, PreviewBitmap, progressInterval_, OnCustomHook, OnHookPlan};
         worker_ = std::thread(&TFFmpegVCL::RunAll, this, tasks_, control, std::move(settings));
     } catch (const std::exception& e) {
         working_ = false;
@@ -285,6 +285,7 @@ void TFFmpegVCL::RunAll(std::vector<std::shared_ptr<Task>> tasks, std::shared_pt
                     std::lock_guard lock(hookMutex_);
                     settings.hook(this, &info);
                 };
+                if (settings.plan) cb.hookPlan = settings.plan(this, int(i));
             }
             const TaskResult result = task.output.StreamCopy ? RunRemux(task.input, task.output, cb, *control)
                                                              : RunTask(task.input, task.output, cb, *control);

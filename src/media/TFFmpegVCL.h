@@ -3,6 +3,7 @@
 #include "media/FFmpegException.h"
 #include "media/MediaRecords.h"
 #include "media/TAVProbe.h"
+#include "media/Transcoder.h"
 
 #include <QObject>
 #include <QString>
@@ -61,6 +62,9 @@ public:
     std::function<void(TFFmpegVCL* sender, const TTerminateInfo& info)> OnTerminate;
     // Worker thread, one call at a time.
     std::function<void(TFFmpegVCL* sender, PHookInfo info)> OnCustomHook;
+    // Optional: what OnCustomHook will draw in a task's frames, asked once as
+    // the task starts; the engine then leaves alone what the hook does not touch.
+    std::function<HookPlan(TFFmpegVCL* sender, int taskIndex)> OnHookPlan;
     // Engine log lines (hook errors, notes); owner's thread.
     std::function<void(TFFmpegVCL* sender, const QString& line)> OnLog;
 
@@ -78,6 +82,7 @@ private:
         bool preview = false;
         int progressInterval = 500;
         std::function<void(TFFmpegVCL*, PHookInfo)> hook;
+        std::function<HookPlan(TFFmpegVCL*, int)> plan;
     };
     void RunAll(std::vector<std::shared_ptr<Task>> tasks, std::shared_ptr<TaskControl> control, RunSettings settings);
     // Runs event on the owner's thread; an event of a run that a newer run
