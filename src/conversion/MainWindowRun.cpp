@@ -10,6 +10,7 @@
 #include "shell/TfrmMain.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -43,6 +44,7 @@ void MainWindowRun::Start()
     main_.StopPreview();
 
     checkedRows_.clear();
+    written_.clear();
     std::vector<RunRow> rows;
     for (int row : files.CheckedRows()) {
         checkedRows_.push_back(files.Id(row));
@@ -95,8 +97,11 @@ void MainWindowRun::ConnectEvents()
     events.preview = [this](const TPreviewInfo& info) {
         if (info.Bitmap && !info.Bitmap->Empty()) main_.ConvPreviewBitmap = ImageOfBitmap(*info.Bitmap);
     };
-    events.taskEnded = [this](int, bool finished, const QString&, const QString&) {
-        if (finished) progress_->progbarFile->setValue(100);
+    events.taskEnded = [this](FileRowId id, bool finished, const QString&, const QString& destination) {
+        if (!finished) return;
+        progress_->progbarFile->setValue(100);
+        written_.emplace_back(id, destination);
+        ShowWrittenFile(id, destination);
     };
     events.runEnded = [this] { RunEnded(); };
     events.openFolderAfterRun = [this] { return progress_->ckOpen->isChecked(); };
@@ -109,7 +114,19 @@ void MainWindowRun::RunEnded()
                             static_cast<QWidget*>(main_.btnClear), static_cast<QWidget*>(main_.btnStart)})
         button->setEnabled(true);
     for (QPushButton* hidden : {main_.btnStop, main_.btnPause, main_.btnResume}) hidden->setEnabled(false);
-    // The outputs now exist: the next run's names step past them.
+    // The outputs now exist: the next run's names step past them. A row
+    // that was converted keeps the name of the file it became until the plan
+    // changes again.
     main_.RefreshDestinations();
+    for (const auto& [id, file] : written_) ShowWrittenFile(id, file);
     if (progress_->isVisible()) progress_->accept();
+}
+
+void MainWindowRun::ShowWrittenFile(FileRowId id, const QString& file)
+{
+    SourceFileList& files = main_.Files();
+    const int row = files.RowOfId(id);
+    if (row < 0 || file.isEmpty()) return;
+    files.Record(row)->DestFile = file;
+    files.SetText(row, SourceFileList::kDestination, QFileInfo(file).fileName());
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class ConversionRun;
@@ -33,10 +34,13 @@ public:
 private:
     void ConnectEvents();
     void RunEnded();
+    void ShowWrittenFile(FileRowId id, const QString& file);
 
     TfrmMain& main_;
     Dialogs& dialogs_;
     std::unique_ptr<ConversionRun> run_;
     TfrmProgress* progress_ = nullptr;
     std::vector<FileRowId> checkedRows_;
+    // The files the finished tasks of the last run wrote, by row.
+    std::vector<std::pair<FileRowId, QString>> written_;
 };
