@@ -1,10 +1,14 @@
 #include "conversion/MainWindowRun.h"
 
 #include "conversion/ConversionRun.h"
+#include "conversion/EngineErrorText.h"
+#include "conversion/ProgressText.h"
 #include "conversion/TfrmProgress.h"
 #include "media/Bitmap24.h"
 #include "media/TFFmpegVCL.h"
+#include "platform/DesktopNotification.h"
 #include "platform/Dialogs.h"
+#include "platform/ShellActions.h"
 #include "shell/GlobalObject.h"
 #include "shell/SourceFileList.h"
 #include "shell/TfrmMain.h"
@@ -45,9 +49,12 @@ void MainWindowRun::Start()
 
     checkedRows_.clear();
     written_.clear();
+    outcomes_.clear();
+    shutDownWanted_ = false;
     std::vector<RunRow> rows;
     for (int row : files.CheckedRows()) {
         checkedRows_.push_back(files.Id(row));
+        outcomes_.push_back({files.Record(row)->SourceFile, {}, false, {}});
         rows.push_back({files.Id(row), *files.Record(row)});
         // Marks of an earlier run are not this run's.
         files.SetText(row, SourceFileList::kProgress, QString());
@@ -62,6 +69,7 @@ void MainWindowRun::Start()
         progress_ = new TfrmProgress(&main_, *main_.encoder, main_.ConvPreviewBitmap, dialogs_);
         progress_->mainPause = main_.btnPause;
         progress_->mainResume = main_.btnResume;
+        progress_->shutDownNow = [] { ShutDownComputer(); };
     }
     progress_->SaveSnapshots = SaveSnapshots;
     ConnectEvents();
@@ -76,7 +84,9 @@ void MainWindowRun::Start()
     main_.btnStop->setEnabled(true);
     // The last picture of an earlier run is not this run's.
     main_.ConvPreviewBitmap = QImage();
-    progress_->Run();
+    std::vector<int64_t> lengths;
+    for (int t = 0; t < run_->TaskCount(); ++t) lengths.push_back(run_->LengthOfTask(t));
+    progress_->Run(run_->FilesAtOnce(), std::move(lengths));
 }
 
 void MainWindowRun::ConnectEvents()
@@ -86,7 +96,13 @@ void MainWindowRun::ConnectEvents()
     events.rowStatus = [&files](FileRowId id, const QString& text) {
         files.SetText(files.RowOfId(id), SourceFileList::kProgress, text);
     };
+    events.taskStarted = [this](FileRowId, int task) {
+        const TlvFilesRecord* record = run_->RecordOfTask(task);
+        progress_->TaskStarted(task, record ? record->SourceFile : QString());
+        progress_->lblProgress->setText(TaskNumberText(task, run_->TaskCount()));
+    };
     events.progress = [this](const RunEvents::Progress& report) {
+        progress_->TaskProgress(report.taskIndex, report.position, report.total, int(report.percent));
         progress_->progbarFile->setValue(int(std::clamp<int64_t>(report.percent, 0, 100)));
         progress_->lblTime->setText(report.currentTime);
         progress_->lblLength->setText(report.length);
@@ -97,15 +113,32 @@ void MainWindowRun::ConnectEvents()
     events.preview = [this](const TPreviewInfo& info) {
         if (info.Bitmap && !info.Bitmap->Empty()) main_.ConvPreviewBitmap = ImageOfBitmap(*info.Bitmap);
     };
-    events.taskEnded = [this](FileRowId id, bool finished, const QString&, const QString& destination) {
-        if (!finished) return;
-        progress_->progbarFile->setValue(100);
-        written_.emplace_back(id, destination);
-        ShowWrittenFile(id, destination);
+    events.taskEnded = [this](FileRowId row, bool finished, const QString& message, const QString& destination) {
+        if (finished) {
+            progress_->progbarFile->setValue(100);
+            written_.emplace_back(row, destination);
+            ShowWrittenFile(row, destination);
+        }
+        for (size_t t = 0; t < checkedRows_.size(); ++t) {
+            if (checkedRows_[t] != row) continue;
+            for (int task = 0; task < run_->TaskCount(); ++task)
+                if (run_->RowOfTask(task) == row) progress_->TaskEnded(task);
+            outcomes_[t].converted = finished;
+            outcomes_[t].destination = finished ? destination : QString();
+            outcomes_[t].message = message;
+        }
+    };
+    events.rowSkipped = [this](FileRowId row, const QString& message) {
+        for (size_t t = 0; t < checkedRows_.size(); ++t)
+            if (checkedRows_[t] == row) outcomes_[t].message = message;
     };
     events.runEnded = [this] { RunEnded(); };
     events.openFolderAfterRun = [this] { return progress_->ckOpen->isChecked(); };
-    events.shutDownAfterRun = [this] { return progress_->ckShutDown->isChecked(); };
+    // The summary counts down before shutting down; the run itself never does.
+    events.shutDownAfterRun = [this] {
+        shutDownWanted_ = progress_->ckShutDown->isChecked();
+        return false;
+    };
 }
 
 void MainWindowRun::RunEnded()
@@ -119,7 +152,10 @@ void MainWindowRun::RunEnded()
     // changes again.
     main_.RefreshDestinations();
     for (const auto& [id, file] : written_) ShowWrittenFile(id, file);
-    if (progress_->isVisible()) progress_->accept();
+    // A run cancelled from the window has closed it already.
+    if (!progress_->isVisible()) return;
+    progress_->ShowSummary(outcomes_, shutDownWanted_);
+    NotifyDesktop(QStringLiteral("Conversion finished"), RunSummaryHeadline(outcomes_));
 }
 
 void MainWindowRun::ShowWrittenFile(FileRowId id, const QString& file)

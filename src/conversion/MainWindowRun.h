@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversion/RunSummary.h"
 #include "shell/FileListModel.h"
 
 #include <QImage>
@@ -43,4 +44,7 @@ private:
     std::vector<FileRowId> checkedRows_;
     // The files the finished tasks of the last run wrote, by row.
     std::vector<std::pair<FileRowId, QString>> written_;
+    // How each file of the run ended, in the order the rows were checked.
+    std::vector<FileOutcome> outcomes_;
+    bool shutDownWanted_ = false;
 };
