@@ -10,7 +10,7 @@
 #include "batch/Console.h"
 #include "batch/JsonRecord.h"
 #include "batch/ProgressLine.h"
-#include "batch/StopSignals.h"
+#include "platform/StopSignals.h"
 #include "conversion/ConversionRun.h"
 #include "conversion/EngineErrorText.h"
 #include "effects/EditsFile.h"

@@ -19,6 +19,7 @@
 #include "shell/TlvFilesRecord.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QScopeGuard>
 #include <QThread>
 
@@ -79,6 +80,10 @@ int ConversionRun::Prepare(std::vector<RunRow> checkedRows)
     tasks_.clear();
     lastTaskFinished_ = false;
     compositor_->Reset();
+    settingsProblems_.clear();
+    if (const QString why = IniReadProblem(converterIni_.path()); !why.isEmpty())
+        settingsProblems_ << QStringLiteral("Cannot read %1: %2. The default settings are used.")
+                                 .arg(QDir::toNativeSeparators(converterIni_.path()), why);
     ConverterSettings settings(converterIni_);
     TThreadPriority priority = tpNormal;
     if (PriorityFromSetting(settings.Priority(), priority)) engine_.ThreadPriority = priority;
@@ -92,7 +97,23 @@ int ConversionRun::Prepare(std::vector<RunRow> checkedRows)
         if (events.rowStatus) events.rowStatus(row.id, QStringLiteral("Error"));
         if (events.rowSkipped) events.rowSkipped(row.id, error);
     }
+    if (!settingsProblems_.isEmpty())
+        dialogs_.Message(parent_, settingsProblems_.join(QLatin1Char('\n')), QApplication::applicationDisplayName(),
+                         MessageIcon::Warning);
     return TaskCount();
+}
+
+void ConversionRun::StoreDefaults(const IniFile& formatIni, int formatCode)
+{
+    QString why;
+    if (StoreFormatDefaults(formatIni, converterIni_, formatCode, &why)) return;
+    // Without its defaults a format would convert with whatever its missing
+    // keys give (no video encoder: a file without video). The run goes on
+    // with them held in memory; the file keeps what it had.
+    converterIni_ = IniFile::InMemoryCopy(converterIni_.path());
+    StoreFormatDefaults(formatIni, converterIni_, formatCode);
+    settingsProblems_ << QStringLiteral("Cannot write %1: %2. The format's default settings are used for this run only.")
+                             .arg(QDir::toNativeSeparators(converterIni_.path()), why);
 }
 
 bool ConversionRun::PrepareRow(RunRow& row, DestinationNamer& namer, QString& error)
@@ -136,7 +157,10 @@ bool ConversionRun::PrepareRow(RunRow& row, DestinationNamer& namer, QString& er
                                               : namer.Name(probe.ProbeFileName(), extension, settings, dialogs_, parent_);
     // The profile is read only once the format's defaults are in place, so a
     // first conversion and the next one use the same zoom.
-    if (!settings.ini().SectionExists(section)) StoreFormatDefaults(formatIni, settings.ini(), code);
+    if (!settings.ini().SectionExists(section)) {
+        StoreDefaults(formatIni, code);
+        settings = ConverterSettings(converterIni_);
+    }
     record.ZoomMode = settings.ini().ReadString(section, QStringLiteral("parazoom"), QStringLiteral("lbox"));
 
     TOutputOptions output;

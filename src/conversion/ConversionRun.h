@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -106,6 +107,7 @@ private:
     void OnProgress(const TProgressInfo& info);
     void OnTerminate(const TTerminateInfo& info);
     bool PrepareRow(RunRow& row, class DestinationNamer& namer, QString& error);
+    void StoreDefaults(const IniFile& formatIni, int formatCode);
 
     TFFmpegVCL& engine_;
     // The engine may go first when both belong to the same window.
@@ -115,6 +117,9 @@ private:
     Dialogs& dialogs_;
     QWidget* parent_;
     std::vector<Task> tasks_;
+    // Settings files that could not be read or written during Prepare, said
+    // once at its end.
+    QStringList settingsProblems_;
     std::optional<int> formatCode_;
     std::optional<QString> outputFolder_;
     std::optional<int> filesAtOnce_;
