@@ -107,11 +107,13 @@ void MainWindowRun::ConnectEvents()
         progress_->lblTime->setText(report.currentTime);
         progress_->lblLength->setText(report.length);
         progress_->lblSize->setText(report.size);
-        progress_->lblProgress->setText(report.taskNumber);
         progress_->lblOutput->setText(report.file);
+        // With several at once the counter tells how far the run has started.
+        if (progress_->lanes.empty()) progress_->lblProgress->setText(report.taskNumber);
     };
     events.preview = [this](const TPreviewInfo& info) {
-        if (info.Bitmap && !info.Bitmap->Empty()) main_.ConvPreviewBitmap = ImageOfBitmap(*info.Bitmap);
+        if (!info.Bitmap || info.Bitmap->Empty() || !progress_->ShowsPictureOf(info.TaskIndex)) return;
+        main_.ConvPreviewBitmap = ImageOfBitmap(*info.Bitmap);
     };
     events.taskEnded = [this](FileRowId row, bool finished, const QString& message, const QString& destination) {
         if (finished) {
