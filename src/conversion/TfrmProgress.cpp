@@ -278,6 +278,27 @@ void TfrmProgress::ShowSummary(const std::vector<FileOutcome>& outcomes, bool sh
     countdown->Start(CountdownSeconds, CountdownTickMs);
 }
 
+void TfrmProgress::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!starting_) return;
+    starting_ = false;
+    Timer1->start();
+    // The run starts once the window is up and its loop is taking events.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible()) engine_.StartTask(atOnce_);
+    });
+}
+
+void TfrmProgress::done(int result)
+{
+    // Closing the summary before the countdown ends keeps the computer on.
+    countdown->Cancel();
+    engine_.StopConversion(true);
+    Timer1->stop();
+    QDialog::done(result);
+}
+
 void TfrmProgress::SetPauseButtons(bool paused)
 {
     btnPause->setEnabled(!paused);
