@@ -132,6 +132,8 @@ private slots:
 
         const QStringList written = FilesIn(out);
         QCOMPARE(written, (QStringList{"flv1_mp3_(new).mp4", "video_only_(new).mp4"}));
+        // The rows name the files they became.
+        QCOMPARE(f.window.Files().Text(0, SourceFileList::kDestination), QString("flv1_mp3_(new).mp4"));
         for (const QString& name : written) {
             const QJsonObject probe = FfprobeJson(out + "/" + name);
             QVERIFY2(probe["format"].toObject()["format_name"].toString().contains("mp4"), qPrintable(name));
@@ -157,6 +159,7 @@ private slots:
         QCOMPARE(env.openedFolders.size(), 2);
         QCOMPARE(FilesIn(out).size(), 4);
         QVERIFY(FilesIn(out).contains("flv1_mp3_(new_1).mp4"));
+        QCOMPARE(f.window.Files().Text(0, SourceFileList::kDestination), QString("flv1_mp3_(new_1).mp4"));
         QFile first(out + "/flv1_mp3_(new).mp4");
         QVERIFY(first.open(QIODevice::ReadOnly));
         QCOMPARE(first.readAll(), firstOutput);
