@@ -50,6 +50,7 @@ ConversionRun::ConversionRun(TFFmpegVCL& engine, IniFile converterIni, QString f
     engine_.OnCustomHook = [compositor = compositor_](TFFmpegVCL* sender, PHookInfo info) {
         compositor->CCAVCCustomHook(sender, info);
     };
+    engine_.OnHookPlan = [compositor = compositor_](TFFmpegVCL*, int task) { return compositor->PlanFor(task); };
 }
 
 ConversionRun::~ConversionRun()
@@ -61,6 +62,7 @@ ConversionRun::~ConversionRun()
     engine_.OnTaskStart = nullptr;
     engine_.OnPreviewBitmap = nullptr;
     engine_.OnCustomHook = nullptr;
+    engine_.OnHookPlan = nullptr;
 }
 
 bool ConversionRun::PriorityFromSetting(int setting, TThreadPriority& priority)

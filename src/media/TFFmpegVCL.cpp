@@ -197,7 +197,7 @@ void TFFmpegVCL::StartTask(int atOnce)
     try {
         // The worker keeps its own copy of the settings and the hook, so the
         // owner may change them during the run without racing it.
-        RunSettings settings{ThreadPriority, PreviewBitmap, progressInterval_, OnCustomHook};
+        RunSettings settings{ThreadPriority, PreviewBitmap, progressInterval_, OnCustomHook, OnHookPlan};
         worker_ = std::thread(&TFFmpegVCL::RunAll, this, tasks_, std::move(controls), std::move(settings),
                               std::max(1, atOnce));
     } catch (const std::exception& e) {
@@ -339,6 +339,7 @@ void TFFmpegVCL::RunOne(size_t i, Task& task, TaskControl& taskControl, const st
                 std::lock_guard lock(hookMutex_);
                 settings.hook(this, &info);
             };
+            if (settings.plan) cb.hookPlan = settings.plan(this, int(i));
         }
         const TaskResult result = task.output.StreamCopy ? RunRemux(task.input, task.output, cb, taskControl)
                                                          : RunTask(task.input, task.output, cb, taskControl);
