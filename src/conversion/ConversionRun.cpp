@@ -276,8 +276,12 @@ void ConversionRun::OnTerminate(const TTerminateInfo& info)
         if (events.taskEnded) events.taskEnded(row, false, message, DestinationOfTask(info.TaskIndex));
         return;
     }
+    // A file that took the planned name while the task ran sends the output
+    // to the next free name; from here on the task names that one.
+    QString& destination = tasks_[size_t(info.TaskIndex)].destination;
+    if (!info.OutputFileName.isEmpty()) destination = info.OutputFileName;
     if (events.rowStatus)
         events.rowStatus(row, message.isEmpty() ? QStringLiteral("100%") : QStringLiteral("100% - ") + message);
     if (info.TaskIndex + 1 == TaskCount()) lastTaskFinished_ = true;
-    if (events.taskEnded) events.taskEnded(row, true, message, DestinationOfTask(info.TaskIndex));
+    if (events.taskEnded) events.taskEnded(row, true, message, destination);
 }

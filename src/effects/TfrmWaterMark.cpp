@@ -41,7 +41,6 @@ void TfrmWaterMark::showEvent(QShowEvent* event)
 
 void TfrmWaterMark::FormShow()
 {
-    resize(786, 605);
     ApplyCurrentTheme(this);
     suiPageControl1->setCurrentIndex(0);
     suiPageControl1Change(0);

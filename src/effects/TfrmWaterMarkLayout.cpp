@@ -6,6 +6,7 @@
 #include "effects/WmItemListModel.h"
 #include "effects/WmLayerView.h"
 #include "media/player/TFFPlayer.h"
+#include "shell/WindowGeometry.h"
 #include "tools/Tracker2.h"
 
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStyle>
@@ -78,11 +80,19 @@ TfrmWaterMark::TfrmWaterMark(QWidget* owner, TlvFilesRecord& record, Dialogs& di
     suiPageControl1 = new QTabWidget(this);
     suiTabSheet1 = new QWidget;
     suiTabSheet3 = new QWidget;
-    suiPageControl1->addTab(suiTabSheet1, QStringLiteral("Watermark"));
-    suiPageControl1->addTab(suiTabSheet3, QStringLiteral("Effect"));
-    suiPageControl1->setFixedWidth(308);
     BuildWatermarkPage();
     BuildEffectPage();
+    // On a short screen the pages scroll rather than push the buttons off it.
+    for (auto [page, caption] : {std::pair{suiTabSheet1, QStringLiteral("Watermark")},
+                                 std::pair{suiTabSheet3, QStringLiteral("Effect")}}) {
+        auto* scroller = new QScrollArea;
+        scroller->setWidget(page);
+        scroller->setWidgetResizable(true);
+        scroller->setFrameShape(QFrame::NoFrame);
+        scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        suiPageControl1->addTab(scroller, caption);
+    }
+    suiPageControl1->setFixedWidth(308);
 
     auto* previewGroup = new QGroupBox(QStringLiteral("Source Preview"), this);
     BuildPreview(previewGroup);
@@ -106,6 +116,8 @@ TfrmWaterMark::TfrmWaterMark(QWidget* owner, TlvFilesRecord& record, Dialogs& di
     top->setSpacing(4);
     layout->addLayout(top, 1);
     layout->addLayout(bottom);
+
+    new WindowGeometryKeeper(this, QStringLiteral("waterMarkWindow"), QSize(786, 605));
 
     connect(suiPageControl1, &QTabWidget::currentChanged, this, &TfrmWaterMark::suiPageControl1Change);
     connect(btnHelp, &QPushButton::clicked, this, &TfrmWaterMark::btnHelpClick);
@@ -336,11 +348,14 @@ void TfrmWaterMark::BuildEffectPage()
 
 void TfrmWaterMark::BuildPreview(QWidget* group)
 {
+    // The view and the player's panel lie on each other and grow with the window.
     auto* stage = new QWidget(group);
-    stage->setFixedSize(440, 330);
+    stage->setMinimumSize(220, 165);
+    stage->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* stack = new QGridLayout(stage);
+    stack->setContentsMargins(0, 0, 0, 0);
     imgPreview = new QWidget(stage);
     imgPreview->setObjectName(QStringLiteral("imgPreview"));
-    imgPreview->setGeometry(0, 0, 440, 330);
     imgPreview->setAutoFillBackground(true);
     QPalette black = imgPreview->palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -348,7 +363,8 @@ void TfrmWaterMark::BuildPreview(QWidget* group)
     imgPreview->hide();
     ImgView = new WmLayerView(stage);
     ImgView->setObjectName(QStringLiteral("ImgView"));
-    ImgView->setGeometry(0, 0, 440, 330);
+    stack->addWidget(imgPreview, 0, 0);
+    stack->addWidget(ImgView, 0, 0);
     connect(ImgView, &WmLayerView::emptyClicked, this, &TfrmWaterMark::ImgViewEmptyClick);
     connect(ImgView, &WmLayerView::layerClicked, this, &TfrmWaterMark::ImgViewLayerClick);
     connect(ImgView, &WmLayerView::mouseMovedOver, this, &TfrmWaterMark::ImgViewMouseMove);
@@ -376,10 +392,9 @@ void TfrmWaterMark::BuildPreview(QWidget* group)
     labels->addWidget(lblLength);
     auto* v = new QVBoxLayout(group);
     v->setContentsMargins(6, 6, 6, 6);
-    v->addWidget(stage, 0, Qt::AlignHCenter);
+    v->addWidget(stage, 1);
     v->addLayout(labels);
     v->addLayout(controls);
-    v->addStretch(1);
 
     connect(btnPlay, &QToolButton::clicked, this, &TfrmWaterMark::playClick);
     connect(btnPause, &QToolButton::clicked, this, &TfrmWaterMark::pauseClick);

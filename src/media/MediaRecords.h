@@ -145,6 +145,9 @@ struct TTerminateInfo {
     bool Finished = false;
     bool Exception = false;
     QString ExceptionMsg;
+    // The file a finished task wrote: its destination, or the next free name
+    // when a file took the destination's name while the task ran.
+    QString OutputFileName;
 };
 
 struct TPreviewInfo {

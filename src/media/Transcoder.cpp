@@ -2,6 +2,7 @@
 
 #include "media/AvUtil.h"
 #include "media/Bitmap24.h"
+#include "media/EarlyEnd.h"
 #include "media/EncoderChoice.h"
 #include "media/FilterGraphs.h"
 #include "media/FrameQueue.h"
@@ -135,6 +136,9 @@ private:
     bool SetUpAudio();
     bool StartThreads();
     void ReadLoop();
+    void NoteReadEnd(const AVPacket* pkt);
+    // Says so when reading stopped well short of the length the source states.
+    void NoteEarlyEnd(int rc);
     void DecodePacket(Lane& lane, const AVPacket* pkt);
     void HandleVideoFrame(FramePtr frame);
     void HandleAudioFrame(FramePtr frame);
@@ -208,6 +212,7 @@ private:
 
     std::mutex muxMutex_;
     int64_t positionUs_ = 0;
+    int64_t readEndUs_ = INT64_MIN; // end of the last packet read, source microseconds
     std::chrono::steady_clock::time_point lastProgress_{};
     std::atomic<bool> previewDue_{false};
 
@@ -346,7 +351,7 @@ bool Job::OpenOutput()
     QString error;
     tempPath_ = CreateTemporaryOutput(destination_, error, &tempLock_);
     if (tempPath_.isEmpty()) {
-        Fail(error.toStdString());
+        Fail(EngineText(error));
         return false;
     }
     if (avformat_alloc_output_context2(&oc_, fmt, nullptr, ToFfmpegPath(tempPath_).c_str()) < 0 || !oc_) {
@@ -712,13 +717,39 @@ void Job::ReadLoop()
         const int rc = av_read_frame(ic_.get(), pkt.get());
         if (rc == AVERROR(EAGAIN)) continue;
         if (rc < 0) {
-            if (rc != AVERROR_EOF) Note("The source ends early: " + AvErrorText(rc) + "; converted what could be read.");
+            NoteEarlyEnd(rc);
             break;
         }
+        NoteReadEnd(pkt.get());
         if (useVideo_ && pkt->stream_index == video_.inIndex && !video_.done) DecodePacket(video_, pkt.get());
         else if (useAudio_ && pkt->stream_index == audio_.inIndex && !audio_.done) DecodePacket(audio_, pkt.get());
         av_packet_unref(pkt.get());
     }
+}
+
+void Job::NoteReadEnd(const AVPacket* pkt)
+{
+    const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+    if (ts == AV_NOPTS_VALUE) return;
+    const AVRational tb = ic_->streams[pkt->stream_index]->time_base;
+    readEndUs_ = std::max(readEndUs_, av_rescale_q(ts + std::max<int64_t>(0, pkt->duration), tb, kMicroseconds));
+}
+
+void Job::NoteEarlyEnd(int rc)
+{
+    // A length the demuxer guessed from the bit rate shrinks with the file;
+    // only one the file states tells what is missing.
+    const AVFormatContext* ic = ic_.get();
+    const bool stated = ic->duration != AV_NOPTS_VALUE && ic->duration > 0 &&
+                        ic->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE;
+    const int64_t start = ic->start_time == AV_NOPTS_VALUE ? 0 : ic->start_time;
+    const int64_t reached = readEndUs_ == INT64_MIN ? 0 : readEndUs_ - start;
+    const std::string early = stated ? EarlyEndText(ic->duration, reached) : std::string();
+    const std::string cause = rc == AVERROR_EOF ? std::string() : AvErrorText(rc);
+    if (!early.empty())
+        Note("The source " + early + (cause.empty() ? "" : " (" + cause + ")") + "; converted what could be read.");
+    else if (!cause.empty())
+        Note("The source ends early: " + cause + "; converted what could be read.");
 }
 
 void Job::DecodePacket(Lane& lane, const AVPacket* pkt)
@@ -1217,9 +1248,9 @@ TaskResult Job::Run()
                 tempPath_.clear();
                 result.finished = true;
                 result.outputPath = finalPath;
-                if (finalPath != destination_) Note("Saved as " + finalPath.toStdString() + " because the name was taken.");
+                if (finalPath != destination_) Note("Saved as " + ToFfmpegPath(finalPath) + " because the name was taken.");
             } else {
-                Fail(error.toStdString());
+                Fail(EngineText(error));
             }
         }
     }

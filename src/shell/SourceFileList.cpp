@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -28,6 +29,10 @@ SourceFileList::SourceFileList(QTreeWidget* view) : view_(view)
     // A click on a check box changes the item; the model follows it.
     QObject::connect(view_, &QTreeWidget::itemChanged, view_,
                      [this](QTreeWidgetItem* item, int column) { ItemChanged(item, column); });
+    // Widths the user drags are kept for the next showing of the columns.
+    QObject::connect(view_->header(), &QHeaderView::sectionResized, view_, [this] {
+        if (!settingWidths_ && ColumnsShown()) columnWidths_ = ColumnWidths();
+    });
 }
 
 SourceFileList::~SourceFileList()
@@ -109,6 +114,18 @@ void SourceFileList::SetText(int row, Column column, const QString& text)
 }
 
 void SourceFileList::RecordEdited(int row) { model_.Edited(row); }
+
+bool SourceFileList::MoveRow(int from, int to)
+{
+    if (from == to || !model_.Move(from, to)) return false;
+    const bool selected = SelectedRow() == from;
+    syncing_ = true;
+    view_->insertTopLevelItem(to, view_->takeTopLevelItem(from));
+    syncing_ = false;
+    if (selected) SelectRow(to);
+    RowsChanged();
+    return true;
+}
 
 void SourceFileList::SetItemChecked(int row, bool checked)
 {
@@ -201,6 +218,7 @@ void SourceFileList::RowsChanged()
 
 void SourceFileList::ShowColumns()
 {
+    const QScopedValueRollback setting(settingWidths_, true);
     const QStringList captions = {QStringLiteral("Source"), QStringLiteral("Length"), QStringLiteral("Trimmed Length"),
                                   QStringLiteral("Destination File"), QStringLiteral("Progress")};
     view_->setColumnCount(kColumnCount);
@@ -210,12 +228,37 @@ void SourceFileList::ShowColumns()
     const QFontMetrics metrics(view_->header()->font());
     const int margins = 2 * view_->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view_->header()) + 4;
     for (int i = 0; i < kColumnCount; ++i)
-        view_->setColumnWidth(i, std::max(widths[i], metrics.horizontalAdvance(captions[i]) + margins));
+        view_->setColumnWidth(i, columnWidths_.size() == kColumnCount
+                                     ? columnWidths_[i]
+                                     : std::max(widths[i], metrics.horizontalAdvance(captions[i]) + margins));
     view_->setHeaderHidden(false);
+}
+
+bool SourceFileList::ColumnsShown() const
+{
+    return !view_->isHeaderHidden() && view_->columnCount() == kColumnCount;
+}
+
+QList<int> SourceFileList::ColumnWidths() const
+{
+    if (!ColumnsShown()) return columnWidths_;
+    QList<int> widths;
+    for (int i = 0; i < kColumnCount; ++i) widths << view_->columnWidth(i);
+    return widths;
+}
+
+void SourceFileList::SetColumnWidths(const QList<int>& widths)
+{
+    if (widths.size() != kColumnCount) return;
+    columnWidths_ = widths;
+    const QScopedValueRollback setting(settingWidths_, true);
+    if (ColumnsShown())
+        for (int i = 0; i < kColumnCount; ++i) view_->setColumnWidth(i, widths[i]);
 }
 
 void SourceFileList::HideColumns()
 {
+    const QScopedValueRollback setting(settingWidths_, true);
     view_->setHeaderHidden(true);
     view_->setColumnCount(1);
     view_->setColumnWidth(0, view_->viewport()->width());

@@ -3,6 +3,7 @@
 #include "shell/FileListModel.h"
 #include "shell/TlvFilesRecord.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -67,17 +68,27 @@ public:
     // Removes the selected row and selects the row now at its place, or the
     // new last row. Returns false when nothing was selected.
     bool RemoveSelected();
+    // Moves a row to another place in the list, keeping it selected when it
+    // was. False when either place is outside the list.
+    bool MoveRow(int from, int to);
     void Clear();
 
     // The five columns of a list with rows, and the plain look of an empty one.
     void ShowColumns();
     void HideColumns();
+    // The widths of the five columns as the user left them, kept while the
+    // list is empty; setting them takes the place of the classic widths.
+    QList<int> ColumnWidths() const;
+    void SetColumnWidths(const QList<int>& widths);
 
     // Called after rows come or go or change their check: what depends on
     // the set of rows (the destination names) follows.
     std::function<void()> OnRowsChanged;
 
 private:
+    bool ColumnsShown() const;
+    QList<int> columnWidths_;
+    bool settingWidths_ = false;
     QTreeWidgetItem* MakeItem(const FileRow& row) const;
     void SetItemChecked(int row, bool checked);
     void ItemChanged(QTreeWidgetItem* item, int column);

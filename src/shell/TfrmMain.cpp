@@ -12,6 +12,7 @@
 #include "platform/Themes.h"
 #include "platform/UserAndVersion.h"
 #include "shell/GlobalObject.h"
+#include "shell/MainWindowKeys.h"
 #include "shell/DestinationNames.h"
 #include "shell/FileListDelegate.h"
 #include "shell/OutputFolder.h"
@@ -42,9 +43,6 @@
 
 namespace {
 
-constexpr int kWindowWidth = 786;
-constexpr int kWindowHeight = 480;
-
 const QString kSourceFilter = QStringLiteral("Flash Video files (*.flv)|*.flv|All files|*");
 
 // Where the media libraries would be looked for beside the program.
@@ -57,6 +55,8 @@ QToolButton* MakeToolButton(QWidget* parent, const QString& text)
     button->setIconSize(QSize(28, 28));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
+    // A flat button shows no focus: keys reach it by its letter, not by Tab.
+    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 
@@ -66,6 +66,7 @@ QToolButton* MakePreviewButton(QWidget* parent, const QString& hint)
     button->setToolTip(hint);
     button->setIconSize(QSize(18, 18));
     button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 
@@ -86,6 +87,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     BuildToolbar(central);
     BuildFileListAndPreview(central);
     BuildOutputArea(central);
+    LayOutControls(central);
+    AssignMainWindowKeys(*this);
     FormCreate();
 }
 
@@ -171,10 +174,10 @@ void TfrmMain::BuildToolbar(QWidget* central)
     btnAdd = MakeToolButton(toolbarArea, QStringLiteral("&Add"));
     btnRemove = MakeToolButton(toolbarArea, QStringLiteral("&Remove"));
     btnClear = MakeToolButton(toolbarArea, QStringLiteral("&Clear"));
-    btnEdit = MakeToolButton(toolbarArea, QStringLiteral("&Edit"));
-    btnSettings = MakeToolButton(toolbarArea, QStringLiteral("&Settings"));
-    btnStart = MakeToolButton(toolbarArea, QStringLiteral("&Start"));
-    btnExit = MakeToolButton(toolbarArea, QStringLiteral("&Exit"));
+    btnEdit = MakeToolButton(toolbarArea, QStringLiteral("E&dit"));
+    btnSettings = MakeToolButton(toolbarArea, QStringLiteral("Sett&ings"));
+    btnStart = MakeToolButton(toolbarArea, QStringLiteral("Start"));
+    btnExit = MakeToolButton(toolbarArea, QStringLiteral("E&xit"));
     btnRemove->setEnabled(false);
     btnClear->setEnabled(false);
     btnStart->setEnabled(false);
@@ -212,7 +215,6 @@ void TfrmMain::BuildFileListAndPreview(QWidget* central)
 {
     lvFiles = new QTreeWidget(central);
     lvFiles->setObjectName(QStringLiteral("lvFiles"));
-    lvFiles->setGeometry(8, 62, 496, 300);
     lvFiles->setItemDelegate(new FileListDelegate(lvFiles));
     lvFiles->setContextMenuPolicy(Qt::CustomContextMenu);
     files_ = std::make_unique<SourceFileList>(lvFiles);
@@ -224,11 +226,9 @@ void TfrmMain::BuildFileListAndPreview(QWidget* central)
     // The player sits on a framed panel of its own beside the list.
     auto* previewFrame = new QFrame(central);
     previewFrame->setObjectName(QStringLiteral("previewFrame"));
-    previewFrame->setGeometry(508, 62, 268, 300);
 
     pan1 = new QFrame(central);
     pan1->setObjectName(QStringLiteral("pan1"));
-    pan1->setGeometry(514, 68, 256, 183);
     pan1->setFrameShape(QFrame::Box);
     pan1->setAutoFillBackground(true);
     QPalette grey = pan1->palette();
@@ -237,31 +237,21 @@ void TfrmMain::BuildFileListAndPreview(QWidget* central)
 
     trcPreview = new QSlider(Qt::Horizontal, central);
     trcPreview->setObjectName(QStringLiteral("trcPreview"));
-    trcPreview->setGeometry(514 + (256 - 213) / 2, 260, 213, 20);
     trcPreview->setTickPosition(QSlider::NoTicks);
     lblTime = new QLabel(QStringLiteral("00:00:00"), central);
     lblTime->setObjectName(QStringLiteral("lblTime"));
-    lblTime->setGeometry(516, 284, 110, 18);
     lblPTS = new QLabel(QStringLiteral("00:00:00"), central);
     lblPTS->setObjectName(QStringLiteral("lblPTS"));
-    lblPTS->setGeometry(658, 284, 110, 18);
     lblPTS->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     imgbtnPlay = MakePreviewButton(central, QStringLiteral("play"));
     imgbtnPAuse = MakePreviewButton(central, QStringLiteral("pause"));
     imgbtnStop = MakePreviewButton(central, QStringLiteral("stop"));
     imgbtnSnap = MakePreviewButton(central, QStringLiteral("capture image"));
-    int x = 514;
-    for (QToolButton* button : {imgbtnPlay, imgbtnPAuse, imgbtnStop, imgbtnSnap}) {
-        button->setGeometry(x, 318, 30, 30);
-        x += 32;
-    }
     trcVolume = new QSlider(Qt::Horizontal, central);
-    trcVolume->setGeometry(648, 323, 62, 20);
     trcVolume->setRange(0, 128);
     trcVolume->setToolTip(QStringLiteral("volume"));
     ckMute = new QCheckBox(QStringLiteral("Mute"), central);
-    ckMute->setGeometry(716, 323, 56, 20);
     connect(trcVolume, &QSlider::sliderReleased, this, &TfrmMain::trcVolumeRelease);
     connect(ckMute, &QCheckBox::clicked, this, &TfrmMain::ckMuteClick);
 }
@@ -269,27 +259,19 @@ void TfrmMain::BuildFileListAndPreview(QWidget* central)
 void TfrmMain::BuildOutputArea(QWidget* central)
 {
     lblOutputFormat = new QLabel(QStringLiteral("Output Format:"), central);
-    lblOutputFormat->setGeometry(8, 374, 100, 20);
     edt1 = new QLineEdit(central);
     edt1->setObjectName(QStringLiteral("edt1"));
-    edt1->setGeometry(112, 372, 310, 24);
     edt1->setReadOnly(true);
     imgbtn1 = new QToolButton(central);
     imgbtn1->setArrowType(Qt::UpArrow);
-    imgbtn1->setGeometry(422, 372, 24, 24);
     btnFormatSettings = new QPushButton(QStringLiteral("Settings"), central);
-    btnFormatSettings->setGeometry(472, 372, 80, 24);
 
     lblOutputDirectory = new QLabel(QStringLiteral("Output Directory:"), central);
-    lblOutputDirectory->setGeometry(8, 406, 104, 20);
     edDirectory = new QLineEdit(central);
     edDirectory->setObjectName(QStringLiteral("edDirectory"));
-    edDirectory->setGeometry(112, 404, 310, 24);
     edDirectory->setReadOnly(true);
     btnBrows = new QPushButton(QStringLiteral("Brows"), central);
-    btnBrows->setGeometry(428, 404, 60, 24);
     btnOpen = new QPushButton(QStringLiteral("Open"), central);
-    btnOpen->setGeometry(492, 404, 60, 24);
     connect(btnBrows, &QPushButton::clicked, this, &TfrmMain::btnBrowsClick);
     connect(btnOpen, &QPushButton::clicked, this, &TfrmMain::btnOpenClick);
     connect(edDirectory, &QLineEdit::textChanged, this, &TfrmMain::edDirectoryChange);
@@ -298,7 +280,6 @@ void TfrmMain::BuildOutputArea(QWidget* central)
 
     btnStartLarge = new QPushButton(QStringLiteral("&Start"), central);
     btnStartLarge->setObjectName(QStringLiteral("btnStartLarge"));
-    btnStartLarge->setGeometry(620, 372, 150, 56);
     QFont big = btnStartLarge->font();
     big.setPointSize(big.pointSize() + 4);
     big.setBold(true);
@@ -341,12 +322,6 @@ void TfrmMain::FormCreate()
 
 void TfrmMain::FormShow()
 {
-    setFixedSize(kWindowWidth, kWindowHeight);
-    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && !centred_) {
-        move(screen->availableGeometry().center() - QPoint(kWindowWidth / 2, kWindowHeight / 2));
-        centred_ = true;
-    }
-
     imgbtnPlay->setEnabled(true);
     imgbtnPAuse->setEnabled(false);
     imgbtnStop->setEnabled(false);
@@ -354,14 +329,6 @@ void TfrmMain::FormShow()
     PlayAfterAdd = false;
 
     ApplyThemeIcons();
-
-    const int buttonWidth = 64;
-    toolbarArea->setGeometry(0, 4, kWindowWidth, 51);
-    int x = 6;
-    for (QToolButton* button : {btnAdd, btnRemove, btnClear, btnEdit, btnSettings, btnStart, btnExit}) {
-        button->setGeometry(x, 0, buttonWidth, 51);
-        x += buttonWidth + 2;
-    }
 
     if (!ConvPreviewBitmapCreated) {
         ConvPreviewBitmap = QImage();

@@ -64,6 +64,8 @@ public:
     void StopPreview();
     // What StopPreview does; set by whoever runs the preview player.
     std::function<void()> OnStopPreview;
+    // Enables the Edit menu's row commands when there are rows and one is selected.
+    void UpdateEditMenu();
     // The pop-up menu of the file list at a point of the screen.
     void PopupFileMenu(const QPoint& globalPos);
 
@@ -181,7 +183,9 @@ private:
     void BuildFileListAndPreview(QWidget* central);
     void BuildOutputArea(QWidget* central);
     void BuildPopupMenu();
-    void UpdateEditMenu();
+    // Places the controls: the list and the preview take what room the
+    // window gains, the toolbar and the controls below keep their size.
+    void LayOutControls(QWidget* central);
     void UpdatePopupMenu();
     void FileProbed(int selectionIndex, const QString& path, bool usable, qint64 durationUs);
     void AddBatchDone();
@@ -195,7 +199,6 @@ private:
 
     int checkedSkin_ = -1;
     bool exitConfirmed_ = false;
-    bool centred_ = false;
     QPointer<TfrmAbout> about_;
     std::unique_ptr<SourceFileList> files_;
     SourceProber* prober_;

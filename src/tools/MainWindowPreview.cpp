@@ -1,5 +1,6 @@
 #include "tools/MainWindowPreview.h"
 
+#include "media/player/PictureFit.h"
 #include "media/TFFmpegLoader.h"
 #include "platform/ShellActions.h"
 #include "shell/SourceFileList.h"
@@ -253,8 +254,10 @@ void MainWindowPreview::FFPlayerFileOpen(int64_t ADuration, int AFrameWidth, int
     main_.mmoLog->appendPlainText(
         QString::asprintf("duration: %.2f, frame size: %dx%d", double(ADuration) / 1e6, AFrameWidth, AFrameHeight));
     QWidget* panel = VideoPanel ? VideoPanel : main_.pan1;
-    AScreenWidth = panel->width();
-    AScreenHeight = panel->height();
+    // The picture keeps its shape: bars fill the rest of the panel.
+    const QSize shown = FitPicture(AFrameWidth, AFrameHeight, panel->rect()).size();
+    AScreenWidth = shown.width();
+    AScreenHeight = shown.height();
 
     previewDuration_ = ADuration;
     main_.lblPTS->setText(FormatClock(int32_t(std::llround(double(std::max<int64_t>(ADuration, 0)) / 1e6))));

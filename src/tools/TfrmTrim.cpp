@@ -1,13 +1,16 @@
 #include "tools/TfrmTrim.h"
 
+#include "media/player/PictureFit.h"
 #include "platform/Themes.h"
 #include "shell/SourceFileList.h"
 #include "shell/TextHelpers.h"
+#include "shell/WindowGeometry.h"
 #include "tools/PositionBar.h"
 #include "tools/TrimRange.h"
 
 #include <QCoreApplication>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +18,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -25,23 +29,35 @@ QToolButton* MakePlayerButton(QWidget* parent, QStyle::StandardPixmap icon, cons
     button->setIconSize(QSize(20, 20));
     button->setToolTip(hint);
     button->setAutoRaise(true);
+    // A flat button shows no focus: it is left out of the Tab order.
+    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 
-QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& place)
+QPushButton* MakeButton(QWidget* parent, const QString& caption, int width)
 {
     auto* button = new QPushButton(caption, parent);
-    button->setGeometry(place);
+    button->setFixedSize(width, 26);
     button->setAutoDefault(false);
     return button;
 }
 
-QLineEdit* MakeTimeBox(QWidget* parent, const QRect& place)
+QLineEdit* MakeTimeBox(QWidget* parent)
 {
     auto* box = new QLineEdit(parent);
     box->setReadOnly(true);
-    box->setGeometry(place);
+    box->setFixedSize(100, 24);
     return box;
+}
+
+QHBoxLayout* ControlRow(std::initializer_list<QWidget*> widgets)
+{
+    auto* row = new QHBoxLayout;
+    for (QWidget* widget : widgets) {
+        if (widget) row->addWidget(widget);
+        else row->addStretch(1);
+    }
+    return row;
 }
 
 } // namespace
@@ -51,46 +67,52 @@ TfrmTrim::TfrmTrim(QWidget* parent, SourceFileList& files) : QDialog(parent), fi
     setObjectName(QStringLiteral("frmTrim"));
     setWindowTitle(QStringLiteral("Trim"));
     setModal(true);
-    setFixedSize(kWidth, kHeight);
-
+    // The picture takes what room the window gains; the controls keep their size.
     imgPreview = new QWidget(this);
     imgPreview->setObjectName(QStringLiteral("imgPreview"));
-    imgPreview->setGeometry(17, 12, 564, 275);
+    imgPreview->setMinimumSize(564, 275);
+    imgPreview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     imgPreview->setAutoFillBackground(true);
     QPalette black = imgPreview->palette();
     black.setColor(QPalette::Window, Qt::black);
     imgPreview->setPalette(black);
 
     trcPreview = new TPositionBar(kBarWidth, 25, this);
-    trcPreview->move(15, 294);
 
     imgbtnPlay = MakePlayerButton(this, QStyle::SP_MediaPlay, QStringLiteral("play"));
-    imgbtnPlay->setGeometry(17, 326, 28, 28);
     imgbtnpause = MakePlayerButton(this, QStyle::SP_MediaPause, QStringLiteral("pause"));
-    imgbtnpause->setGeometry(47, 326, 28, 28);
+    for (QToolButton* button : {imgbtnPlay, imgbtnpause}) button->setFixedSize(28, 28);
     lblPTS = new QLabel(this);
-    lblPTS->setGeometry(90, 331, 220, 18);
+    lblPTS->setMinimumWidth(220);
     lblLength = new QLabel(this);
-    lblLength->setGeometry(360, 331, 221, 18);
+    lblLength->setMinimumWidth(221);
     lblLength->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Sunken);
-    divider->setGeometry(17, 364, 564, 2);
 
-    btnSetStart = MakeButton(this, QStringLiteral("<- &Set Start"), QRect(17, 380, 96, 26));
-    edtStart = MakeTimeBox(this, QRect(119, 381, 100, 24));
-    edtTrimLength = MakeTimeBox(this, QRect(379, 381, 100, 24));
-    btnSetEnd = MakeButton(this, QStringLiteral("Set &End ->"), QRect(485, 380, 96, 26));
-    btnDefault = MakeButton(this, QStringLiteral("&Reset"), QRect(17, 422, 80, 26));
-    btnOk = MakeButton(this, QStringLiteral("Ok"), QRect(415, 422, 80, 26));
-    btnCancel = MakeButton(this, QStringLiteral("Cancel"), QRect(501, 422, 80, 26));
+    btnSetStart = MakeButton(this, QStringLiteral("<- &Set Start"), 96);
+    edtStart = MakeTimeBox(this);
+    edtTrimLength = MakeTimeBox(this);
+    btnSetEnd = MakeButton(this, QStringLiteral("Set &End ->"), 96);
+    btnDefault = MakeButton(this, QStringLiteral("&Reset"), 80);
+    btnOk = MakeButton(this, QStringLiteral("Ok"), 80);
+    btnCancel = MakeButton(this, QStringLiteral("Cancel"), 80);
     auto* startCaption = new QLabel(QStringLiteral("Start"), this);
-    startCaption->setGeometry(225, 384, 60, 18);
     auto* endCaption = new QLabel(QStringLiteral("End"), this);
-    endCaption->setGeometry(290, 384, 83, 18);
     endCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(17, 12, 17, 12);
+    layout->addWidget(imgPreview, 1);
+    layout->addWidget(trcPreview, 0, Qt::AlignHCenter);
+    layout->addLayout(ControlRow({imgbtnPlay, imgbtnpause, lblPTS, nullptr, lblLength}));
+    layout->addWidget(divider);
+    layout->addLayout(ControlRow({btnSetStart, edtStart, startCaption, nullptr, endCaption, edtTrimLength, btnSetEnd}));
+    layout->addSpacing(8);
+    layout->addLayout(ControlRow({btnDefault, nullptr, btnOk, btnCancel}));
+    new WindowGeometryKeeper(this, QStringLiteral("trimWindow"), QSize(kWidth, kHeight));
 
     FFPlayer = new TFFPlayer(this);
     FFPlayer->OnFileOpen = [this](int64_t duration, int w, int h, int& sw, int& sh) {
@@ -127,7 +149,6 @@ void TfrmTrim::showEvent(QShowEvent* event)
 
 void TfrmTrim::FormShow()
 {
-    setFixedSize(kWidth, kHeight);
     ApplyCurrentTheme(this);
     setWindowTitle(QStringLiteral("Trim"));
     lblPTS->clear();
@@ -168,10 +189,13 @@ void TfrmTrim::FormShow()
     trcPreview->SetSelEnd(BarPositionOf(rangeEnd_, fileDuration_, trcPreview->maximum()));
 }
 
-void TfrmTrim::FFPlayerFileOpen(int64_t ADuration, int, int, int& AScreenWidth, int& AScreenHeight)
+void TfrmTrim::FFPlayerFileOpen(int64_t ADuration, int AFrameWidth, int AFrameHeight, int& AScreenWidth,
+                                int& AScreenHeight)
 {
-    AScreenWidth = imgPreview->width();
-    AScreenHeight = imgPreview->height();
+    // The picture keeps its shape: bars fill the rest of the panel.
+    const QSize shown = FitPicture(AFrameWidth, AFrameHeight, imgPreview->rect()).size();
+    AScreenWidth = shown.width();
+    AScreenHeight = shown.height();
     fileDuration_ = ADuration;
     rangeStart_ = rangeEnd_ = 0;
     edtStart->setText(QStringLiteral("0"));

@@ -12,6 +12,7 @@
 #include "shell/SourceFileList.h"
 #include "shell/TfrmMain.h"
 #include "shell/TlvFilesRecord.h"
+#include "shell/WindowGeometry.h"
 #include "support/TestEnvironment.h"
 #include "support/TestSupport.h"
 #include "tools/Tracker2.h"
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
@@ -64,13 +66,41 @@ class WaterMarkWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void previewGrowsWithTheWindowAndKeepsSourcePixels()
+    {
+        TestEnvironment env;
+        TlvFilesRecord record;
+        record.SourceFile = ClipPath("flv1_mp3.flv");
+        auto window = OpenOn(record, env.dialogs);
+        QTRY_VERIFY_WITH_TIMEOUT(window->ImgView->FrameImage().size() == QSize(320, 240), 5000);
+        AddTextItem(*window, QStringLiteral("here"), 40, 30, 200);
+        const QRectF placed = window->Entry(0)->Layer->Location();
+        const QSize before = window->ImgView->size();
+        // A 4:3 frame drawn into the view: as wide as it is tall times 4/3.
+        const auto shownFrame = [&] { return window->ImgView->mapFromScene(QRectF(0, 0, 320, 240)).boundingRect(); };
+        const QRect small = shownFrame();
+
+        window->resize(1200, 900);
+        QTRY_VERIFY(window->ImgView->width() > before.width() + 200 && window->ImgView->height() > before.height() + 200);
+        QTRY_VERIFY(shownFrame().width() > small.width() + 150);
+        const QRect large = shownFrame();
+        QVERIFY2(std::abs(large.width() * 3 - large.height() * 4) <= 8,
+                 qPrintable(QString("%1x%2").arg(large.width()).arg(large.height())));
+        QCOMPARE(window->Entry(0)->Layer->Location(), placed);
+        QCOMPARE(window->trcTextHoriz->maximum(), 320);
+    }
+
     void opensOnTheFileWithItsDefaults()
     {
         TestEnvironment env;
         TlvFilesRecord record;
         record.SourceFile = ClipPath("flv1_mp3.flv");
         auto window = OpenOn(record, env.dialogs);
-        QCOMPARE(window->size(), QSize(786, 605));
+        // Its designed size where the screen has room, and never taller than the screen.
+        const QRect room = window->screen()->availableGeometry();
+        QCOMPARE(window->size(), StartingSize(QSize(786, 605), room.size()));
+        for (QWidget* button : {window->btnHelp, window->btnOk, window->btnCancel})
+            QVERIFY(room.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
         QCOMPARE(window->windowTitle(), QStringLiteral("Water Mark  ") + record.SourceFile);
         QCOMPARE(window->trcTextHoriz->maximum(), 320);
         QCOMPARE(window->trcTextVert->maximum(), 240);

@@ -7,7 +7,8 @@
 #include <memory>
 
 // Lies over the widget the player was given and paints the current picture
-// there, centred, on the GUI thread. Mouse input passes through to the widget
+// there, centred, on the GUI thread; when the widget is resized the picture is
+// scaled with it, keeping its shape. Mouse input passes through to the widget
 // underneath. It follows the widget's size and goes away with it.
 class VideoSurface : public QWidget {
 public:
@@ -19,4 +20,5 @@ protected:
 
 private:
     std::shared_ptr<ScreenImage> image_;
+    QSize openedSize_;
 };
