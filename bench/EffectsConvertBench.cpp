@@ -1,7 +1,9 @@
-// One H.264 conversion through the engine, with or without the picture
-// effects and two watermark items that the main window's run would draw:
-//   varnel_effects_convert_bench plain|edited <input> <output>
-// effects_compare.py times the two alternately.
+// One conversion through the engine, the way the main window's run makes it:
+//   varnel_effects_convert_bench plain|edited|idle <input> <output>
+// plain has no edits; edited has brightness, contrast and two watermark
+// items; idle has one item whose time lies after the clip, so that the hook
+// runs with nothing to draw. An output ending in .avi is MPEG-4 with MP3
+// sound, any other H.264 with AAC. effects_compare.py times them alternately.
 #include "effects/EditsFile.h"
 #include "effects/FrameCompositing.h"
 #include "effects/WmGraphics.h"
@@ -16,12 +18,23 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 4 || (std::string(argv[1]) != "plain" && std::string(argv[1]) != "edited")) {
-        std::fprintf(stderr, "usage: %s plain|edited <input> <output>\n", argv[0]);
+    const std::string job = argc == 4 ? argv[1] : "";
+    if (job != "plain" && job != "edited" && job != "idle") {
+        std::fprintf(stderr, "usage: %s plain|edited|idle <input> <output>\n", argv[0]);
         return 2;
     }
     TlvFilesRecord record;
-    if (std::string(argv[1]) == "edited") {
+    if (job == "idle") {
+        TWmRec late = NewWatermarkItem(TWmRec::kText, 1000);
+        late.Text = QStringLiteral("after the end");
+        late.StartTime = 3600;
+        late.EndTime = 3700;
+        const QSize extent = TextExtent(late.Text, late.Font);
+        late.TextWidth = extent.width();
+        late.TextHeight = extent.height();
+        record.WaterMarks = {late};
+    }
+    if (job == "edited") {
         record.Brightness = 300;
         record.Contrast = 15;
         TWmRec title = NewWatermarkItem(TWmRec::kText, 1000);
@@ -40,15 +53,17 @@ int main(int argc, char** argv)
     }
     TOutputOptions o;
     ResetOutputOptions(o);
-    o.VideoCodec = "libx264";
-    o.VideoBitRate = 768000;
-    o.AudioCodec = "aac";
+    const bool avi = QString::fromLocal8Bit(argv[3]).endsWith(QStringLiteral(".avi"));
+    o.VideoCodec = avi ? "mpeg4" : "libx264";
+    o.VideoBitRate = avi ? 1200000 : 768000;
+    o.AudioCodec = avi ? "libmp3lame" : "aac";
     o.AudioBitRate = 128000;
     o.UseFrameHook = record.NeedsFrameHook();
 
     TFFmpegVCL engine;
     ConversionCompositor compositor([&record](int) { return &record; });
     engine.OnCustomHook = [&compositor](TFFmpegVCL* sender, PHookInfo info) { compositor.CCAVCCustomHook(sender, info); };
+    engine.OnHookPlan = [&compositor](TFFmpegVCL*, int task) { return compositor.PlanFor(task); };
     TInputOptions input;
     ResetInputOptions(input);
     const int task = engine.AddTask(QString::fromLocal8Bit(argv[2]), input);

@@ -14,6 +14,7 @@
 #include "conversion/ConversionRun.h"
 #include "conversion/EngineErrorText.h"
 #include "effects/EditsFile.h"
+#include "media/FileNameBytes.h"
 #include "media/LibraryLog.h"
 #include "media/OutputFiles.h"
 #include "media/TAVProbe.h"
@@ -233,9 +234,8 @@ void Batch::OnProgress(const RunEvents::Progress& p)
     console_.Progress(TerminalProgressLine(label, sample, console_.Width()));
 }
 
-void Batch::OnTaskEnded(FileRowId row, bool finished, const QString& message, const QString& planned)
+void Batch::OnTaskEnded(FileRowId row, bool finished, const QString& message, const QString& destination)
 {
-    const QString destination = WrittenFile(planned, message);
     Source& source = sources_[size_t(row)];
     const auto found = taskOfRow_.find(row);
     const int task = found == taskOfRow_.end() ? -1 : found->second;
@@ -355,7 +355,8 @@ int Batch::Run(QCoreApplication& app)
 int main(int argc, char** argv)
 {
     QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QFile::decodeName(argv[i]);
+    // Names stay the bytes they were given as, valid UTF-8 or not.
+    for (int i = 0; i < argc; ++i) arguments << FileNameFromBytes(argv[i]);
     const CliParse parse = ParseCliArguments(arguments);
     switch (parse.action) {
     case CliAction::UsageError:
@@ -373,7 +374,7 @@ int main(int argc, char** argv)
     const auto application = MakeApplication(argc, argv, !options.editsFile.isEmpty());
     QCoreApplication::setApplicationName(QStringLiteral("Varnel"));
     if (parse.action == CliAction::Probe) return Probe(options.probeFile);
-    if (!options.configDir.isEmpty()) qputenv("VARNEL_CONFIG_DIR", QFile::encodeName(options.configDir));
+    if (!options.configDir.isEmpty()) qputenv("VARNEL_CONFIG_DIR", FileNameBytes(options.configDir));
     Batch batch(options, console);
     return batch.Run(*application);
 }

@@ -1,5 +1,7 @@
 #include "batch/Console.h"
 
+#include "media/FileNameBytes.h"
+
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -13,7 +15,8 @@ const QString kEraseRest = QStringLiteral("\x1b[K");
 
 void PrintTo(std::FILE* stream, const QString& text)
 {
-    std::fputs(text.toLocal8Bit().constData(), stream);
+    // File names go out as the bytes they came in as.
+    std::fputs(FileNameBytes(text).constData(), stream);
     std::fflush(stream);
 }
 

@@ -21,6 +21,8 @@
 namespace {
 
 const QString kAsSource = QStringLiteral("as source");
+constexpr double kLowestFrameRate = 1;
+constexpr double kHighestFrameRate = 240;
 
 std::string Text(const QString& s) { return s.toStdString(); }
 
@@ -225,8 +227,19 @@ void BuildJobOptions(const TlvFilesRecord& row, int formatCode, TOutputOptions& 
 
         // 7. Frame rate.
         const QString frameRate = conv.ReadString(section, QStringLiteral("paraFrameRate"), QStringLiteral("29.97"));
-        if (frameRate != kAsSource && IntegerOrDecimal(frameRate) && DecimalOf(frameRate) > 0)
-            out.FrameRate = Text(frameRate);
+        if (frameRate != kAsSource && IntegerOrDecimal(frameRate)) {
+            // The lists offer 15 to 60; a value edited into the file outside
+            // what a picture can play at would give a file without video.
+            const double rate = DecimalOf(frameRate);
+            if (!(rate >= kLowestFrameRate && rate <= kHighestFrameRate))
+                throw ProfileValueError(
+                    Text(QStringLiteral("The frame rate \"%1\" of [%2] in %3 is not one a video can play at "
+                                        "(%4 to %5 frames a second)")
+                             .arg(frameRate.trimmed(), section, conv.path())
+                             .arg(kLowestFrameRate)
+                             .arg(kHighestFrameRate)));
+            out.FrameRate = Text(frameRate.trimmed());
+        }
 
         // 8. Container.
         static const QStringList containers{"ipod", "3gp", "3g2", "avi", "psp", "mov", "vcd", "flv", "mpegts", "vob"};

@@ -50,6 +50,7 @@ ConversionRun::ConversionRun(TFFmpegVCL& engine, IniFile converterIni, QString f
     engine_.OnCustomHook = [compositor = compositor_](TFFmpegVCL* sender, PHookInfo info) {
         compositor->CCAVCCustomHook(sender, info);
     };
+    engine_.OnHookPlan = [compositor = compositor_](TFFmpegVCL*, int task) { return compositor->PlanFor(task); };
 }
 
 ConversionRun::~ConversionRun()
@@ -61,6 +62,7 @@ ConversionRun::~ConversionRun()
     engine_.OnTaskStart = nullptr;
     engine_.OnPreviewBitmap = nullptr;
     engine_.OnCustomHook = nullptr;
+    engine_.OnHookPlan = nullptr;
 }
 
 bool ConversionRun::PriorityFromSetting(int setting, TThreadPriority& priority)
@@ -274,8 +276,12 @@ void ConversionRun::OnTerminate(const TTerminateInfo& info)
         if (events.taskEnded) events.taskEnded(row, false, message, DestinationOfTask(info.TaskIndex));
         return;
     }
+    // A file that took the planned name while the task ran sends the output
+    // to the next free name; from here on the task names that one.
+    QString& destination = tasks_[size_t(info.TaskIndex)].destination;
+    if (!info.OutputFileName.isEmpty()) destination = info.OutputFileName;
     if (events.rowStatus)
         events.rowStatus(row, message.isEmpty() ? QStringLiteral("100%") : QStringLiteral("100% - ") + message);
     if (info.TaskIndex + 1 == TaskCount()) lastTaskFinished_ = true;
-    if (events.taskEnded) events.taskEnded(row, true, message, DestinationOfTask(info.TaskIndex));
+    if (events.taskEnded) events.taskEnded(row, true, message, destination);
 }

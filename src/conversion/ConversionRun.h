@@ -45,7 +45,8 @@ struct RunEvents {
     std::function<void(const TPreviewInfo&)> preview;
     // A task begins converting (several may run at once).
     std::function<void(FileRowId row, int taskIndex)> taskStarted;
-    // A task ended; finished is false when it failed or was stopped.
+    // A task ended; finished is false when it failed or was stopped. The
+    // destination of a finished task is the file it wrote.
     std::function<void(FileRowId row, bool finished, const QString& message, const QString& destination)> taskEnded;
     // A row that could not become a task.
     std::function<void(FileRowId row, const QString& message)> rowSkipped;
@@ -79,6 +80,7 @@ public:
     FileRowId RowOfTask(int taskIndex) const;
     const TlvFilesRecord* RecordOfTask(int taskIndex) const;
     int TaskCount() const { return int(tasks_.size()); }
+    // The planned destination; once the task has finished, the file it wrote.
     QString DestinationOfTask(int taskIndex) const;
     // The source microseconds the task converts; 0 when unknown.
     int64_t LengthOfTask(int taskIndex) const;

@@ -76,10 +76,3 @@ QString UserErrorText(const QString& sourceFile, const QString& engineMessage)
     if (message.contains(sourceFile)) return message;
     return sourceFile + QStringLiteral(": ") + message;
 }
-
-QString WrittenFile(const QString& plannedDestination, const QString& engineMessage)
-{
-    static const QRegularExpression savedAs(QStringLiteral("Saved as (.+) because the name was taken\\."));
-    const auto m = savedAs.match(engineMessage);
-    return m.hasMatch() ? m.captured(1) : plannedDestination;
-}

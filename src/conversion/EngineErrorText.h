@@ -15,8 +15,3 @@ QString UserErrorText(const QString& sourceFile, const QString& engineMessage);
 // picture ("the crop is larger than the frame (320x240)"); empty when it can,
 // or when the frame size is unknown.
 QString CropFault(int top, int left, int bottom, int right, int width, int height);
-
-// The file a finished task wrote: the planned destination, or the next free
-// name the engine's note reports when a file took the planned name meanwhile
-// ("Saved as ... because the name was taken.").
-QString WrittenFile(const QString& plannedDestination, const QString& engineMessage);

@@ -14,6 +14,7 @@
 #include "shell/TfrmMain.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -47,6 +48,7 @@ void MainWindowRun::Start()
     main_.StopPreview();
 
     checkedRows_.clear();
+    written_.clear();
     outcomes_.clear();
     shutDownWanted_ = false;
     std::vector<RunRow> rows;
@@ -105,20 +107,26 @@ void MainWindowRun::ConnectEvents()
         progress_->lblTime->setText(report.currentTime);
         progress_->lblLength->setText(report.length);
         progress_->lblSize->setText(report.size);
-        progress_->lblProgress->setText(report.taskNumber);
         progress_->lblOutput->setText(report.file);
+        // With several at once the counter tells how far the run has started.
+        if (progress_->lanes.empty()) progress_->lblProgress->setText(report.taskNumber);
     };
     events.preview = [this](const TPreviewInfo& info) {
-        if (info.Bitmap && !info.Bitmap->Empty()) main_.ConvPreviewBitmap = ImageOfBitmap(*info.Bitmap);
+        if (!info.Bitmap || info.Bitmap->Empty() || !progress_->ShowsPictureOf(info.TaskIndex)) return;
+        main_.ConvPreviewBitmap = ImageOfBitmap(*info.Bitmap);
     };
     events.taskEnded = [this](FileRowId row, bool finished, const QString& message, const QString& destination) {
-        if (finished) progress_->progbarFile->setValue(100);
+        if (finished) {
+            progress_->progbarFile->setValue(100);
+            written_.emplace_back(row, destination);
+            ShowWrittenFile(row, destination);
+        }
         for (size_t t = 0; t < checkedRows_.size(); ++t) {
             if (checkedRows_[t] != row) continue;
             for (int task = 0; task < run_->TaskCount(); ++task)
                 if (run_->RowOfTask(task) == row) progress_->TaskEnded(task);
             outcomes_[t].converted = finished;
-            outcomes_[t].destination = finished ? WrittenFile(destination, message) : QString();
+            outcomes_[t].destination = finished ? destination : QString();
             outcomes_[t].message = message;
         }
     };
@@ -141,10 +149,22 @@ void MainWindowRun::RunEnded()
                             static_cast<QWidget*>(main_.btnClear), static_cast<QWidget*>(main_.btnStart)})
         button->setEnabled(true);
     for (QPushButton* hidden : {main_.btnStop, main_.btnPause, main_.btnResume}) hidden->setEnabled(false);
-    // The outputs now exist: the next run's names step past them.
+    // The outputs now exist: the next run's names step past them. A row
+    // that was converted keeps the name of the file it became until the plan
+    // changes again.
     main_.RefreshDestinations();
+    for (const auto& [id, file] : written_) ShowWrittenFile(id, file);
     // A run cancelled from the window has closed it already.
     if (!progress_->isVisible()) return;
     progress_->ShowSummary(outcomes_, shutDownWanted_);
     NotifyDesktop(QStringLiteral("Conversion finished"), RunSummaryHeadline(outcomes_));
+}
+
+void MainWindowRun::ShowWrittenFile(FileRowId id, const QString& file)
+{
+    SourceFileList& files = main_.Files();
+    const int row = files.RowOfId(id);
+    if (row < 0 || file.isEmpty()) return;
+    files.Record(row)->DestFile = file;
+    files.SetText(row, SourceFileList::kDestination, QFileInfo(file).fileName());
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class ConversionRun;
@@ -34,12 +35,15 @@ public:
 private:
     void ConnectEvents();
     void RunEnded();
+    void ShowWrittenFile(FileRowId id, const QString& file);
 
     TfrmMain& main_;
     Dialogs& dialogs_;
     std::unique_ptr<ConversionRun> run_;
     TfrmProgress* progress_ = nullptr;
     std::vector<FileRowId> checkedRows_;
+    // The files the finished tasks of the last run wrote, by row.
+    std::vector<std::pair<FileRowId, QString>> written_;
     // How each file of the run ended, in the order the rows were checked.
     std::vector<FileOutcome> outcomes_;
     bool shutDownWanted_ = false;

@@ -259,6 +259,14 @@ void TfrmProgress::ShowTimes()
 
 bool TfrmProgress::SummaryShown() const { return txtSummary->isVisible(); }
 
+bool TfrmProgress::ShowsPictureOf(int task) const
+{
+    int first = -1;
+    for (const Lane& lane : lanes)
+        if (lane.task >= 0 && (first < 0 || lane.task < first)) first = lane.task;
+    return first < 0 || task == first;
+}
+
 void TfrmProgress::ShowSummary(const std::vector<FileOutcome>& outcomes, bool shutDown)
 {
     Timer1->stop();
@@ -276,6 +284,27 @@ void TfrmProgress::ShowSummary(const std::vector<FileOutcome>& outcomes, bool sh
     lblCountdown->show();
     btnCancelShutdown->show();
     countdown->Start(CountdownSeconds, CountdownTickMs);
+}
+
+void TfrmProgress::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!starting_) return;
+    starting_ = false;
+    Timer1->start();
+    // The run starts once the window is up and its loop is taking events.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible()) engine_.StartTask(atOnce_);
+    });
+}
+
+void TfrmProgress::done(int result)
+{
+    // Closing the summary before the countdown ends keeps the computer on.
+    countdown->Cancel();
+    engine_.StopConversion(true);
+    Timer1->stop();
+    QDialog::done(result);
 }
 
 void TfrmProgress::SetPauseButtons(bool paused)

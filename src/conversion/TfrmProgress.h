@@ -48,6 +48,8 @@ public:
     // shutDown the countdown starts; at zero shutDownNow runs.
     void ShowSummary(const std::vector<FileOutcome>& outcomes, bool shutDown);
     bool SummaryShown() const;
+    // The picture shows one file: with several at once, the first running.
+    bool ShowsPictureOf(int task) const;
     // Seconds of the shutdown countdown and the length of its tick.
     int CountdownSeconds = 30;
     int CountdownTickMs = 1000;

@@ -2,8 +2,11 @@
 
 #include "media/Bitmap24.h"
 #include "media/MediaRecords.h"
+#include "media/Transcoder.h"
 
 #include <QImage>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 class TFFmpegVCL;
 struct TlvFilesRecord;
@@ -37,7 +41,12 @@ public:
 
     // Draws into the frame at the item's place with its opacity; throws
     // FFmpegException when the item's picture could not be read.
-    void Draw(Bitmap24& frame) const;
+    // `origin` is the frame pixel at the bitmap's top-left corner, for a
+    // bitmap that holds only part of the frame.
+    void Draw(Bitmap24& frame, QPoint origin = {}) const;
+    // The frame pixels the overlay may change in a frame of the given size;
+    // empty when it draws nothing there.
+    QRect Area(int frameWidth, int frameHeight) const;
     bool Failed() const { return !error_.isEmpty(); }
 
 private:
@@ -52,7 +61,17 @@ private:
 // Draws every visible item of a record in list order, after the effects.
 // Overlays are taken from (and added to) the given cache, keyed by item index.
 // An item whose picture cannot be read draws nothing; the rest still draw.
-void CompositeFrame(Bitmap24& frame, int64_t pts, const TlvFilesRecord& record, std::map<int, ItemOverlay>& overlays);
+// With `effects` false the record's colour effects are left out (they were
+// applied to the frame already); `origin` is as for ItemOverlay::Draw.
+void CompositeFrame(Bitmap24& frame, int64_t pts, const TlvFilesRecord& record, std::map<int, ItemOverlay>& overlays,
+                    QPoint origin = {}, bool effects = true);
+
+// The parts of the frame CompositeFrame may change at pts, in a frame of the
+// given size: the whole frame when `effects` and the record's effects are on,
+// else the visible items' bounds, those closer than a few pixels joined into
+// one. None when nothing is drawn.
+std::vector<QRect> CompositeAreas(int64_t pts, int frameWidth, int frameHeight, const TlvFilesRecord& record,
+                                  std::map<int, ItemOverlay>& overlays, bool effects = true);
 
 // Why each picture item of the record that would be drawn cannot be, one
 // text per picture ("The picture /a/logo.png does not exist.").
@@ -67,6 +86,10 @@ public:
 
     // Worker thread, one call at a time.
     void CCAVCCustomHook(TFFmpegVCL* sender, PHookInfo info);
+    // What the hook will draw in a task's frames. Brightness and contrast
+    // alone go to a filter before the hook; the plan's area then holds the
+    // visible items only. The plan refers to this compositor.
+    HookPlan PlanFor(int taskIndex);
     // Forgets the overlays of the last run; the records may have changed.
     void Reset();
     // No record is looked up any more; later calls leave frames alone.
@@ -77,4 +100,5 @@ private:
     RecordLookup lookup_;
     std::map<int, std::map<int, ItemOverlay>> overlays_; // task -> item -> overlay
     std::map<int, bool> failureReported_;
+    std::map<int, bool> effectsFiltered_; // the task's effects are the plan's prefilter
 };

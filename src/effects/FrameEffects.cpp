@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <numbers>
 #include <vector>
@@ -25,16 +26,22 @@ int64_t RoundEven(double v)
 
 using ByteTable = std::array<uint8_t, 256>;
 
-// The colour pass: the level table (brightness, then contrast) and the
-// saturation and grey offset tables, folded into one mapping of (mean, byte),
-// followed by `after` (the identity, or the exposure table).
-void ColorPass(Bitmap24& frame, int brightness, int contrast, int saturation, const ByteTable* after)
+// The contrast pass's gain around its pivot of 170.
+double ContrastFactor(int contrast)
 {
     // 100 would make the factor infinite.
     const int c = contrast == 100 ? 99 : contrast;
     // The negative side keeps its historic constant rather than pi/200; the
     // stored settings were tuned against it.
-    const double k = c > 0 ? 1.0 / std::cos(c * std::numbers::pi / 200.0) : std::cos(c * 0.015708);
+    return c > 0 ? 1.0 / std::cos(c * std::numbers::pi / 200.0) : std::cos(c * 0.015708);
+}
+
+// The colour pass: the level table (brightness, then contrast) and the
+// saturation and grey offset tables, folded into one mapping of (mean, byte),
+// followed by `after` (the identity, or the exposure table).
+void ColorPass(Bitmap24& frame, int brightness, int contrast, int saturation, const ByteTable* after)
+{
+    const double k = ContrastFactor(contrast);
     std::array<uint8_t, 256> contrastTable;
     for (int i = 0; i < 256; ++i) contrastTable[i] = Clamp255(RoundEven((i - 170) * k + 170));
 
@@ -130,6 +137,20 @@ void ApplyExposure(Bitmap24& frame, float exposure)
         }
         for (; b < bytes; ++b) p[b] = table[p[b]];
     }
+}
+
+std::string YuvLevelsFilter(int brightness, int contrast)
+{
+    const double k = ContrastFactor(contrast), b = brightness / 256.0;
+    char text[512];
+    // Luma is mapped through full range: 16..235 stands for 0..255. The
+    // lookup truncates, so 0.5 is added to round.
+    std::snprintf(text, sizeof text,
+                  "format=yuv420p|yuv422p|yuv444p|yuv410p|yuv411p|yuv440p,"
+                  "lutyuv=y='16+219/255*clip(%.9g*(clip(%.9g*((val-16)*255/219-1)+1,0,255)-170)+170,0,255)+0.5'"
+                  ":u='clip(128+%.9g*(val-128),16,240)+0.5':v='clip(128+%.9g*(val-128),16,240)+0.5'",
+                  k, b, k * b, k * b);
+    return text;
 }
 
 bool EffectsAreActive(int brightness, int contrast, int saturation, int exposure)

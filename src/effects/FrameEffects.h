@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class Bitmap24;
 
 // Picture adjustments of a source file, done in place on 24-bit frames
@@ -20,6 +22,12 @@ void ApplyExposure(Bitmap24& frame, float exposure);
 // Both passes in one: the same result as ApplyColorAdjust then ApplyExposure,
 // for callers that run both, at the cost of one.
 void ApplyColorAdjustAndExposure(Bitmap24& frame, int brightness, int contrast, int saturation, float exposure);
+
+// The colour pass at neutral saturation as a libavfilter chain on
+// limited-range YUV: the same level mapping on luma, chroma scaled by the
+// mapping's slope. It gives the pass's colours to within a few levels,
+// except where the pass clips a channel of a strong colour.
+std::string YuvLevelsFilter(int brightness, int contrast);
 
 // True when any of the four values departs from its neutral value.
 bool EffectsAreActive(int brightness, int contrast, int saturation, int exposure);

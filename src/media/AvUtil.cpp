@@ -1,5 +1,7 @@
 #include "media/AvUtil.h"
 
+#include "media/FileNameBytes.h"
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -24,4 +26,8 @@ std::string Format(const char* fmt, ...)
     return out;
 }
 
-std::string ToFfmpegPath(const QString& path) { return path.toUtf8().toStdString(); }
+std::string ToFfmpegPath(const QString& path) { return FileNameBytes(path).toStdString(); }
+
+std::string EngineText(const QString& text) { return FileNameBytes(text).toStdString(); }
+
+QString FromEngineText(const std::string& text) { return FileNameFromBytes(QByteArray::fromStdString(text)); }

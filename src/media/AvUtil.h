@@ -16,8 +16,12 @@ extern "C" {
 
 std::string AvErrorText(int errnum);
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-// File names reach FFmpeg as UTF-8.
+// File names reach FFmpeg as the bytes the system named them with.
 std::string ToFfmpegPath(const QString& path);
+// Engine messages name files too, so they pass between QString and the
+// engine's std::string by the same rule as file names.
+std::string EngineText(const QString& text);
+QString FromEngineText(const std::string& text);
 
 struct AvFrameDeleter { void operator()(AVFrame* f) const { av_frame_free(&f); } };
 struct AvPacketDeleter { void operator()(AVPacket* p) const { av_packet_free(&p); } };

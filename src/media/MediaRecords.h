@@ -145,6 +145,9 @@ struct TTerminateInfo {
     bool Finished = false;
     bool Exception = false;
     QString ExceptionMsg;
+    // The file a finished task wrote: its destination, or the next free name
+    // when a file took the destination's name while the task ran.
+    QString OutputFileName;
 };
 
 struct TPreviewInfo {
@@ -160,6 +163,10 @@ struct THookInfo {
     int64_t PTS = 0;      // microseconds from the start of the converted range
     bool Update = true;   // copy the bitmap back into the frame after the call
     bool StopHook = false; // set to stop calling the hook for this task
+    // Where the bitmap's top-left pixel lies in the frame: the bitmap is only
+    // the part the hook said it draws on (see HookPlan), else the whole frame.
+    int32_t Left = 0;
+    int32_t Top = 0;
 };
 using PHookInfo = THookInfo*;
 

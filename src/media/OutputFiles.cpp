@@ -1,5 +1,7 @@
 #include "media/OutputFiles.h"
 
+#include "media/FileNameBytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,7 +54,7 @@ QString CreateTemporaryOutput(const QString& destination, QString& error, PartFi
         error = QStringLiteral("Output folder does not exist: %1").arg(dir);
         return {};
     }
-    QByteArray pattern = QFile::encodeName(QDir(dir).filePath(QStringLiteral(".%1.XXXXXX.part").arg(fi.completeBaseName())));
+    QByteArray pattern = FileNameBytes(QDir(dir).filePath(QStringLiteral(".%1.XXXXXX.part").arg(fi.completeBaseName())));
     const int fd = mkstemps(pattern.data(), 5);
     if (fd < 0) {
         error = QStringLiteral("Cannot write to output folder %1: %2").arg(dir, QString::fromLocal8Bit(std::strerror(errno)));
@@ -65,7 +67,7 @@ QString CreateTemporaryOutput(const QString& destination, QString& error, PartFi
     // clean-up, unable to lock it either, leaves it alone.
     if (lock && ::flock(fd, LOCK_EX | LOCK_NB) == 0) lock->Reset(fd);
     else ::close(fd);
-    return QFile::decodeName(pattern);
+    return FileNameFromBytes(pattern);
 }
 
 int RemoveStalePartFiles(const QString& folder)
@@ -75,7 +77,7 @@ int RemoveStalePartFiles(const QString& folder)
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
         if (!PartFileName().match(name).hasMatch()) continue;
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const QByteArray path = FileNameBytes(dir.filePath(name));
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) continue;
         // A task that is still writing holds the lock; its file stays.
@@ -105,19 +107,17 @@ QString NextDestinationName(const QString& taken)
 
 namespace {
 
-// 0 on success, else errno. EEXIST means the name is taken.
-int LinkNoReplace(const QByteArray& from, const QByteArray& to)
+// 0 on success, else errno. EEXIST means the name is taken. Neither way
+// can replace a file that took the name meanwhile.
+int RenameNoReplace(const QByteArray& from, const QByteArray& to)
 {
-    if (::link(from.constData(), to.constData()) == 0) {
-        ::unlink(from.constData());
-        return 0;
-    }
-    const int err = errno;
-    if (err == EEXIST) return EEXIST;
-    if (err != EPERM && err != ENOTSUP && err != EOPNOTSUPP && err != EXDEV && err != ENOSYS) return err;
-    // Folders without hard links: rename, refusing to replace.
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return 0;
-    return errno;
+    const int err = errno;
+    if (err != EINVAL && err != ENOSYS && err != ENOTSUP && err != EOPNOTSUPP) return err;
+    // File systems without the flag: a hard link fails on a taken name too.
+    if (::link(from.constData(), to.constData()) != 0) return errno;
+    ::unlink(from.constData());
+    return 0;
 }
 
 } // namespace
@@ -126,7 +126,7 @@ bool MoveIntoPlace(const QString& temporary, const QString& destination, QString
 {
     QString candidate = destination;
     for (int attempt = 0; attempt < 10000; ++attempt) {
-        const int rc = LinkNoReplace(QFile::encodeName(temporary), QFile::encodeName(candidate));
+        const int rc = RenameNoReplace(FileNameBytes(temporary), FileNameBytes(candidate));
         if (rc == 0) {
             finalPath = candidate;
             return true;

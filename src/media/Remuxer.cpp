@@ -384,7 +384,7 @@ bool Remux::OpenOutput()
     QString error;
     tempPath_ = CreateTemporaryOutput(destination, error);
     if (tempPath_.isEmpty()) {
-        Fail(error.toStdString());
+        Fail(EngineText(error));
         return false;
     }
     AVFormatContext* oc = nullptr;
@@ -573,9 +573,9 @@ TaskResult Remux::Run()
                 tempPath_.clear();
                 result.finished = true;
                 result.outputPath = finalPath;
-                if (finalPath != destination) Note("Saved as " + finalPath.toStdString() + " because the name was taken.");
+                if (finalPath != destination) Note("Saved as " + ToFfmpegPath(finalPath) + " because the name was taken.");
             } else {
-                Fail(error.toStdString());
+                Fail(EngineText(error));
             }
         }
     }

@@ -33,6 +33,21 @@ TAVProbe::~TAVProbe() { CloseFile(); }
 
 bool TAVProbe::Loaded() const { return ctx_ != nullptr; }
 
+namespace {
+
+// "png" for the demuxers of single pictures ("png_pipe", "image2"), empty for
+// the rest.
+std::string StillPictureKind(const std::string& demuxer)
+{
+    const std::string pipe = "_pipe";
+    if (demuxer == "image2" || demuxer == "image2pipe") return "image";
+    if (demuxer.size() > pipe.size() && demuxer.compare(demuxer.size() - pipe.size(), pipe.size(), pipe) == 0)
+        return demuxer.substr(0, demuxer.size() - pipe.size());
+    return {};
+}
+
+} // namespace
+
 bool TAVProbe::LoadFile(const QString& fileName, const std::string& formatName)
 {
     CloseFile();
@@ -43,13 +58,13 @@ bool TAVProbe::LoadFile(const QString& fileName, const std::string& formatName)
     if (!formatName.empty()) {
         forced = av_find_input_format(formatName.c_str());
         if (!forced) {
-            lastError_ = QString::fromStdString(Format("Unknown input format: %s", formatName.c_str()));
+            lastError_ = FromEngineText(Format("Unknown input format: %s", formatName.c_str()));
             return false;
         }
     }
     const QFileInfo fi(fileName);
     if (fi.exists() && fi.isFile() && fi.size() == 0) {
-        lastError_ = QString::fromStdString(Format("%s: file is empty", path.c_str()));
+        lastError_ = FromEngineText(Format("%s: file is empty", path.c_str()));
         return false;
     }
 
@@ -57,9 +72,9 @@ bool TAVProbe::LoadFile(const QString& fileName, const std::string& formatName)
     const int rc = avformat_open_input(&ctx, path.c_str(), forced, nullptr);
     if (rc < 0) {
         if (rc == AVERROR_INVALIDDATA)
-            lastError_ = QString::fromStdString(Format("Unknown input format: %s", path.c_str()));
+            lastError_ = FromEngineText(Format("Unknown input format: %s", path.c_str()));
         else
-            lastError_ = QString::fromStdString(Format("%s: %s", path.c_str(), AvErrorText(rc).c_str()));
+            lastError_ = FromEngineText(Format("%s: %s", path.c_str(), AvErrorText(rc).c_str()));
         return false;
     }
     ctx_ = ctx;
@@ -74,12 +89,19 @@ bool TAVProbe::LoadFile(const QString& fileName, const std::string& formatName)
     }
     if (!usable) {
         CloseFile();
-        lastError_ = QString::fromStdString(Format("%s: could not find codec parameters", path.c_str()));
+        lastError_ = FromEngineText(Format("%s: could not find codec parameters", path.c_str()));
+        return false;
+    }
+    // A picture file renamed .flv opens as a one-frame "video"; converted, it
+    // would give a blink of a file no one asked for.
+    if (const std::string picture = StillPictureKind(ctx_->iformat->name); !picture.empty()) {
+        CloseFile();
+        lastError_ = FromEngineText(Format("%s: a still picture (%s), not a video", path.c_str(), picture.c_str()));
         return false;
     }
     if (LooksTruncated()) {
         CloseFile();
-        lastError_ = QString::fromStdString(Format("%s: the file is truncated", path.c_str()));
+        lastError_ = FromEngineText(Format("%s: the file is truncated", path.c_str()));
         return false;
     }
     return true;
@@ -170,7 +192,7 @@ bool TAVProbe::GetVideoStreamInfo(int streamIndex, TVideoStreamInfo& info)
         }
     }
     if (!IsVideoStream(streamIndex)) {
-        lastError_ = QString::fromStdString(Format("stream index #%d is invalid.", streamIndex));
+        lastError_ = FromEngineText(Format("stream index #%d is invalid.", streamIndex));
         return false;
     }
     AVStream* st = ctx_->streams[streamIndex];
@@ -208,7 +230,7 @@ bool TAVProbe::GetAudioStreamInfo(int streamIndex, TAudioStreamInfo& info)
         }
     }
     if (!IsAudioStream(streamIndex)) {
-        lastError_ = QString::fromStdString(Format("stream index #%d is invalid.", streamIndex));
+        lastError_ = FromEngineText(Format("stream index #%d is invalid.", streamIndex));
         return false;
     }
     const AVStream* st = ctx_->streams[streamIndex];
@@ -287,7 +309,7 @@ QString TAVProbe::InfoReport()
 {
     if (!CheckLoaded()) return {};
     QStringList lines;
-    lines << QString::fromStdString(Format("Input #0, %s, from '%s':", ctx_->iformat->name,
+    lines << FromEngineText(Format("Input #0, %s, from '%s':", ctx_->iformat->name,
                                            ToFfmpegPath(fileName_).c_str()));
     QString durationText = QStringLiteral("N/A");
     if (ctx_->duration != AV_NOPTS_VALUE && ctx_->duration > 0) {

@@ -139,17 +139,17 @@ bool TFFmpegVCL::SetOutputFile(int taskIndex, const QString& fileName, const TOu
 {
     CheckIdle("SetOutputFile");
     if (taskIndex < 0 || taskIndex >= int(tasks_.size())) {
-        lastError_ = QString::fromStdString(Format("task index #%d is invalid.", taskIndex));
+        lastError_ = FromEngineText(Format("task index #%d is invalid.", taskIndex));
         return false;
     }
     Task& task = *tasks_[size_t(taskIndex)];
     if (task.hasOutput) {
-        lastError_ = QString::fromStdString(Format("max output files %d reached", 1));
+        lastError_ = FromEngineText(Format("max output files %d reached", 1));
         return false;
     }
     std::string error;
     if (!CheckOutputOptions(fileName, options, error)) {
-        lastError_ = QString::fromStdString(error);
+        lastError_ = FromEngineText(error);
         return false;
     }
     task.output = options;
@@ -197,7 +197,7 @@ void TFFmpegVCL::StartTask(int atOnce)
     try {
         // The worker keeps its own copy of the settings and the hook, so the
         // owner may change them during the run without racing it.
-        RunSettings settings{ThreadPriority, PreviewBitmap, progressInterval_, OnCustomHook};
+        RunSettings settings{ThreadPriority, PreviewBitmap, progressInterval_, OnCustomHook, OnHookPlan};
         worker_ = std::thread(&TFFmpegVCL::RunAll, this, tasks_, std::move(controls), std::move(settings),
                               std::max(1, atOnce));
     } catch (const std::exception& e) {
@@ -326,7 +326,7 @@ void TFFmpegVCL::RunOne(size_t i, Task& task, TaskControl& taskControl, const st
             });
         };
         cb.log = [this, control](const std::string& line) {
-            const QString text = QString::fromStdString(line);
+            const QString text = FromEngineText(line);
             qWarning().noquote() << text;
             Deliver(control, [this, text] {
                 if (OnLog) OnLog(this, text);
@@ -339,12 +339,14 @@ void TFFmpegVCL::RunOne(size_t i, Task& task, TaskControl& taskControl, const st
                 std::lock_guard lock(hookMutex_);
                 settings.hook(this, &info);
             };
+            if (settings.plan) cb.hookPlan = settings.plan(this, int(i));
         }
         const TaskResult result = task.output.StreamCopy ? RunRemux(task.input, task.output, cb, taskControl)
                                                          : RunTask(task.input, task.output, cb, taskControl);
         done.Finished = result.finished;
         done.Exception = result.exception;
-        done.ExceptionMsg = QString::fromStdString(result.message);
+        done.ExceptionMsg = FromEngineText(result.message);
+        done.OutputFileName = result.outputPath;
     }
     Deliver(control, [this, done] {
         if (OnTerminate) OnTerminate(this, done);

@@ -3,6 +3,7 @@
 #include "media/FFmpegException.h"
 #include "media/MediaRecords.h"
 #include "media/TAVProbe.h"
+#include "media/Transcoder.h"
 
 #include <QObject>
 #include <QString>
@@ -68,6 +69,9 @@ public:
     std::function<void(TFFmpegVCL* sender, int taskIndex)> OnTaskStart;
     // Worker thread, one call at a time.
     std::function<void(TFFmpegVCL* sender, PHookInfo info)> OnCustomHook;
+    // Optional: what OnCustomHook will draw in a task's frames, asked once as
+    // the task starts; the engine then leaves alone what the hook does not touch.
+    std::function<HookPlan(TFFmpegVCL* sender, int taskIndex)> OnHookPlan;
     // Engine log lines (hook errors, notes); owner's thread.
     std::function<void(TFFmpegVCL* sender, const QString& line)> OnLog;
 
@@ -85,6 +89,7 @@ private:
         bool preview = false;
         int progressInterval = 500;
         std::function<void(TFFmpegVCL*, PHookInfo)> hook;
+        std::function<HookPlan(TFFmpegVCL*, int)> plan;
     };
     // Each task has a control of its own (its threads hook their stop
     // handler into it); the run's control only tells whether a stop was asked.

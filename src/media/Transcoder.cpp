@@ -2,9 +2,11 @@
 
 #include "media/AvUtil.h"
 #include "media/Bitmap24.h"
+#include "media/EarlyEnd.h"
 #include "media/EncoderChoice.h"
 #include "media/FilterGraphs.h"
 #include "media/FrameQueue.h"
+#include "media/HookFrames.h"
 #include "media/OptionText.h"
 #include "media/OutputFiles.h"
 #include "media/TargetPresets.h"
@@ -33,35 +35,6 @@ extern "C" {
 namespace {
 
 constexpr AVRational kMicroseconds{1, 1000000};
-
-// The hook's round trip through 24-bit BGR must give back the picture a
-// direct conversion gives: exact rounding and full-resolution chroma both ways.
-constexpr int kRoundTripSwsFlags = SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP;
-constexpr const char* kRoundTripScaleFlags = "bicubic+accurate_rnd+full_chroma_int+full_chroma_inp";
-
-struct SwsDeleter { void operator()(SwsContext* c) const { sws_freeContext(c); } };
-
-// Converts frames of any format to 24-bit BGR at their own size.
-class BgrConverter {
-public:
-    FramePtr Convert(const AVFrame* in)
-    {
-        sws_.reset(sws_getCachedContext(sws_.release(), in->width, in->height, AVPixelFormat(in->format), in->width,
-                                        in->height, AV_PIX_FMT_BGR24, kRoundTripSwsFlags, nullptr, nullptr, nullptr));
-        if (!sws_) return nullptr;
-        FramePtr out = MakeFrame();
-        out->format = AV_PIX_FMT_BGR24;
-        out->width = in->width;
-        out->height = in->height;
-        if (av_frame_get_buffer(out.get(), 0) < 0) return nullptr;
-        sws_scale(sws_.get(), in->data, in->linesize, 0, in->height, out->data, out->linesize);
-        av_frame_copy_props(out.get(), in);
-        return out;
-    }
-
-private:
-    std::unique_ptr<SwsContext, SwsDeleter> sws_;
-};
 
 std::shared_ptr<Bitmap24> ToBitmap(BgrConverter& converter, const AVFrame* frame)
 {
@@ -163,12 +136,21 @@ private:
     bool SetUpAudio();
     bool StartThreads();
     void ReadLoop();
+    void NoteReadEnd(const AVPacket* pkt);
+    // Says so when reading stopped well short of the length the source states.
+    void NoteEarlyEnd(int rc);
     void DecodePacket(Lane& lane, const AVPacket* pkt);
     void HandleVideoFrame(FramePtr frame);
     void HandleAudioFrame(FramePtr frame);
     void FinishInput();
     bool Finish();
 
+    void HookThread();
+    bool HookStage(FramePtr frame);
+    bool PullPrefiltered();
+    bool DrainPrefilter();
+    bool DrawAndPass(FramePtr frame);
+    bool CallHook(Bitmap24& view, int frameNumber, int left, int top, int64_t ptsUs);
     void VideoFilterThread();
     void VideoEncodeThread();
     void AudioThread();
@@ -216,16 +198,21 @@ private:
     bool audioFromZero_ = false;            // the container plays every stream from 0
     int64_t audioShift_ = AV_NOPTS_VALUE;   // added to the sound's packet times
 
+    // The hook stage, a thread of its own between the decoder and the
+    // video graph; its members are touched by that thread alone.
     bool hookActive_ = false;
     int frameNumber_ = 0;
     BgrConverter hookConverter_;
+    FramePatch hookPatch_;
+    FilterGraph prefilter_;
     BgrConverter previewConverter_;
 
-    std::unique_ptr<FrameQueue> videoIn_, videoOut_, audioIn_;
+    std::unique_ptr<FrameQueue> hookIn_, videoIn_, videoOut_, audioIn_;
     std::vector<std::thread> threads_;
 
     std::mutex muxMutex_;
     int64_t positionUs_ = 0;
+    int64_t readEndUs_ = INT64_MIN; // end of the last packet read, source microseconds
     std::chrono::steady_clock::time_point lastProgress_{};
     std::atomic<bool> previewDue_{false};
 
@@ -260,7 +247,7 @@ void Job::Fail(const std::string& message)
 
 void Job::AbortQueues()
 {
-    for (auto* q : {videoIn_.get(), videoOut_.get(), audioIn_.get()})
+    for (auto* q : {hookIn_.get(), videoIn_.get(), videoOut_.get(), audioIn_.get()})
         if (q) q->Abort();
 }
 
@@ -364,7 +351,7 @@ bool Job::OpenOutput()
     QString error;
     tempPath_ = CreateTemporaryOutput(destination_, error, &tempLock_);
     if (tempPath_.isEmpty()) {
-        Fail(error.toStdString());
+        Fail(EngineText(error));
         return false;
     }
     if (avformat_alloc_output_context2(&oc_, fmt, nullptr, ToFfmpegPath(tempPath_).c_str()) < 0 || !oc_) {
@@ -519,7 +506,9 @@ bool Job::SetUpVideo()
         Fail(error);
         return false;
     }
-    const AVPixelFormat graphIn = hookActive_ ? AV_PIX_FMT_BGR24 : srcFormat;
+    // A hook that cannot say where it draws gets every frame whole in BGR;
+    // otherwise frames mostly reach the graph in their decoded format.
+    const AVPixelFormat graphIn = hookActive_ && !cb_.hookPlan.areas ? AV_PIX_FMT_BGR24 : srcFormat;
     const AVRational sar = av_guess_sample_aspect_ratio(ic_.get(), lane.inStream, nullptr);
     videoEncFormat_ = encFormat;
     if (!lane.graph.ConfigureVideo(ChainFor(graphIn, lane.chain), srcW, srcH, graphIn, lane.inStream->time_base, sar,
@@ -702,9 +691,11 @@ bool Job::StartThreads()
         videoIn_ = std::make_unique<FrameQueue>(4);
         videoOut_ = std::make_unique<FrameQueue>(4);
     }
+    if (useVideo_ && hookActive_) hookIn_ = std::make_unique<FrameQueue>(4);
     if (useAudio_) audioIn_ = std::make_unique<FrameQueue>(32);
     ctl_.SetStopHandler([this] { AbortQueues(); });
     try {
+        if (hookIn_) threads_.emplace_back([this] { HookThread(); });
         if (useVideo_) {
             threads_.emplace_back([this] { VideoFilterThread(); });
             threads_.emplace_back([this] { VideoEncodeThread(); });
@@ -726,13 +717,39 @@ void Job::ReadLoop()
         const int rc = av_read_frame(ic_.get(), pkt.get());
         if (rc == AVERROR(EAGAIN)) continue;
         if (rc < 0) {
-            if (rc != AVERROR_EOF) Note("The source ends early: " + AvErrorText(rc) + "; converted what could be read.");
+            NoteEarlyEnd(rc);
             break;
         }
+        NoteReadEnd(pkt.get());
         if (useVideo_ && pkt->stream_index == video_.inIndex && !video_.done) DecodePacket(video_, pkt.get());
         else if (useAudio_ && pkt->stream_index == audio_.inIndex && !audio_.done) DecodePacket(audio_, pkt.get());
         av_packet_unref(pkt.get());
     }
+}
+
+void Job::NoteReadEnd(const AVPacket* pkt)
+{
+    const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+    if (ts == AV_NOPTS_VALUE) return;
+    const AVRational tb = ic_->streams[pkt->stream_index]->time_base;
+    readEndUs_ = std::max(readEndUs_, av_rescale_q(ts + std::max<int64_t>(0, pkt->duration), tb, kMicroseconds));
+}
+
+void Job::NoteEarlyEnd(int rc)
+{
+    // A length the demuxer guessed from the bit rate shrinks with the file;
+    // only one the file states tells what is missing.
+    const AVFormatContext* ic = ic_.get();
+    const bool stated = ic->duration != AV_NOPTS_VALUE && ic->duration > 0 &&
+                        ic->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE;
+    const int64_t start = ic->start_time == AV_NOPTS_VALUE ? 0 : ic->start_time;
+    const int64_t reached = readEndUs_ == INT64_MIN ? 0 : readEndUs_ - start;
+    const std::string early = stated ? EarlyEndText(ic->duration, reached) : std::string();
+    const std::string cause = rc == AVERROR_EOF ? std::string() : AvErrorText(rc);
+    if (!early.empty())
+        Note("The source " + early + (cause.empty() ? "" : " (" + cause + ")") + "; converted what could be read.");
+    else if (!cause.empty())
+        Note("The source ends early: " + cause + "; converted what could be read.");
 }
 
 void Job::DecodePacket(Lane& lane, const AVPacket* pkt)
@@ -768,42 +785,8 @@ void Job::HandleVideoFrame(FramePtr frame)
     frame->pts = rel;
     frame->pict_type = AV_PICTURE_TYPE_NONE;
 
-    if (hookActive_) {
-        FramePtr bgr = hookConverter_.Convert(frame.get());
-        if (!bgr) {
-            Fail("Cannot convert a frame for the frame hook.");
-            return;
-        }
-        bgr->pts = rel;
-        Bitmap24 view(bgr->data[0], bgr->width, bgr->height, bgr->linesize[0]);
-        THookInfo info;
-        info.TaskIndex = cb_.taskIndex;
-        info.Bitmap = &view;
-        info.FrameNumber = frameNumber_++;
-        info.PTS = relUs;
-        bool keep = true;
-        try {
-            cb_.hook(info);
-            keep = info.Update;
-        } catch (const std::exception& e) {
-            keep = false;
-            if (cb_.log) cb_.log(std::string("Error occurs OnCustomHook: ") + e.what());
-        } catch (...) {
-            keep = false;
-            if (cb_.log) cb_.log("Error occurs OnCustomHook: unknown error");
-        }
-        if (!keep) { // the hook's drawing is not wanted: encode the frame as decoded
-            bgr = hookConverter_.Convert(frame.get());
-            if (!bgr) {
-                Fail("Cannot convert a frame for the frame hook.");
-                return;
-            }
-            bgr->pts = rel;
-        }
-        if (info.StopHook) hookActive_ = false; // later frames go to the graph in their own format
-        frame = std::move(bgr);
-    }
-    if (!videoIn_->Push(std::move(frame))) return;
+    FrameQueue& next = hookIn_ ? *hookIn_ : *videoIn_;
+    next.Push(std::move(frame));
 }
 
 void Job::HandleAudioFrame(FramePtr frame)
@@ -859,8 +842,156 @@ void Job::FinishInput()
         if (useVideo_ && !video_.done) DecodePacket(video_, nullptr);
         if (useAudio_ && !audio_.done) DecodePacket(audio_, nullptr);
     }
-    if (videoIn_) videoIn_->Close();
+    if (hookIn_) hookIn_->Close();
+    else if (videoIn_) videoIn_->Close();
     if (audioIn_) audioIn_->Close();
+}
+
+void Job::HookThread()
+{
+    if (cb_.threadStart) cb_.threadStart();
+    FramePtr frame;
+    while (hookIn_->Pop(frame)) {
+        if (!ctl_.WaitWhilePaused()) return;
+        if (!HookStage(std::move(frame))) return;
+    }
+    if (Aborted()) return;
+    if (HookStage(nullptr)) videoIn_->Close();
+}
+
+// Runs one frame (nullptr at the end) through the hook's prefilter, if it
+// has one, and the hook, and passes the result to the video graph's stage.
+bool Job::HookStage(FramePtr frame)
+{
+    if (!frame) return DrainPrefilter();
+    if (!hookActive_) return videoIn_->Push(std::move(frame));
+    if (cb_.hookPlan.prefilter.empty()) return DrawAndPass(std::move(frame));
+    if (!prefilter_.Configured() || frame->width != prefilter_.InputWidth() ||
+        frame->height != prefilter_.InputHeight() || frame->format != prefilter_.InputFormat()) {
+        if (!DrainPrefilter()) return false;
+        std::string error;
+        const AVRational sar = frame->sample_aspect_ratio.num > 0 ? frame->sample_aspect_ratio : AVRational{1, 1};
+        if (!prefilter_.ConfigureVideo(cb_.hookPlan.prefilter, frame->width, frame->height, frame->format,
+                                       video_.inStream->time_base, sar, outRate_, error)) {
+            Fail(error);
+            return false;
+        }
+    }
+    const int rc = prefilter_.Push(frame.get());
+    if (rc < 0) {
+        Fail("Video filtering failed: " + AvErrorText(rc));
+        return false;
+    }
+    return PullPrefiltered();
+}
+
+bool Job::PullPrefiltered()
+{
+    for (;;) {
+        FramePtr out = MakeFrame();
+        const int rc = prefilter_.Pull(out.get());
+        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
+        if (rc < 0) {
+            Fail("Video filtering failed: " + AvErrorText(rc));
+            return false;
+        }
+        if (!DrawAndPass(std::move(out))) return false;
+    }
+}
+
+bool Job::DrainPrefilter()
+{
+    if (!prefilter_.Configured()) return true;
+    const int rc = prefilter_.Push(nullptr);
+    if (rc < 0 && rc != AVERROR_EOF) {
+        Fail("Video filtering failed: " + AvErrorText(rc));
+        return false;
+    }
+    return PullPrefiltered();
+}
+
+// Lets the hook draw on the frame, or on the part of it the hook's plan
+// names, and passes the frame on. A frame the hook leaves alone passes
+// exactly as it came.
+bool Job::DrawAndPass(FramePtr frame)
+{
+    const int64_t ptsUs = av_rescale_q(frame->pts, video_.inStream->time_base, kMicroseconds);
+    const int width = frame->width, height = frame->height;
+    std::vector<FrameArea> areas;
+    if (hookActive_ && cb_.hookPlan.areas) {
+        for (const FrameArea& wanted : cb_.hookPlan.areas(ptsUs, width, height)) {
+            const FrameArea area = AlignedArea(wanted, width, height, frame->format);
+            if (!area.Empty()) areas.push_back(area);
+        }
+    } else if (hookActive_) {
+        areas.push_back(FrameArea{0, 0, width, height});
+    }
+    if (areas.empty()) {
+        ++frameNumber_;
+        return videoIn_->Push(std::move(frame));
+    }
+    const bool whole = areas.size() == 1 && areas[0].width == width && areas[0].height == height;
+    if (!whole && PatchableFormat(frame->format)) {
+        // The decoder may still refer to the frame's buffers: draw on a copy then.
+        if (av_frame_make_writable(frame.get()) < 0) {
+            Fail("Out of memory");
+            return false;
+        }
+        const int number = frameNumber_++;
+        for (const FrameArea& area : areas) {
+            if (!hookPatch_.Read(frame.get(), area)) {
+                Fail("Cannot convert a frame for the frame hook.");
+                return false;
+            }
+            Bitmap24 view = hookPatch_.View();
+            if (CallHook(view, number, area.x, area.y, ptsUs) && !hookPatch_.Write(frame.get())) {
+                Fail("Cannot convert a frame for the frame hook.");
+                return false;
+            }
+        }
+        return videoIn_->Push(std::move(frame));
+    }
+    FramePtr bgr = hookConverter_.Convert(frame.get());
+    if (!bgr) {
+        Fail("Cannot convert a frame for the frame hook.");
+        return false;
+    }
+    Bitmap24 view(bgr->data[0], bgr->width, bgr->height, bgr->linesize[0]);
+    if (!CallHook(view, frameNumber_++, 0, 0, ptsUs)) { // the hook's drawing is not wanted: encode the frame as decoded
+        bgr = hookConverter_.Convert(frame.get());
+        if (!bgr) {
+            Fail("Cannot convert a frame for the frame hook.");
+            return false;
+        }
+    }
+    bgr->pts = frame->pts;
+    return videoIn_->Push(std::move(bgr));
+}
+
+// Calls the hook; true when its drawing is wanted. A hook that
+// throws keeps the frame as decoded, and the run goes on.
+bool Job::CallHook(Bitmap24& view, int frameNumber, int left, int top, int64_t ptsUs)
+{
+    THookInfo info;
+    info.TaskIndex = cb_.taskIndex;
+    info.Bitmap = &view;
+    info.FrameNumber = frameNumber;
+    info.PTS = ptsUs;
+    info.Left = left;
+    info.Top = top;
+    bool keep = true;
+    try {
+        cb_.hook(info);
+        keep = info.Update;
+    } catch (const std::exception& e) {
+        keep = false;
+        if (cb_.log) cb_.log(std::string("Error occurs OnCustomHook: ") + e.what());
+    } catch (...) {
+        keep = false;
+        if (cb_.log) cb_.log("Error occurs OnCustomHook: unknown error");
+    }
+    if (info.StopHook) hookActive_ = false; // later frames go to the graph in their own format
+    return keep;
 }
 
 void Job::VideoFilterThread()
@@ -1117,9 +1248,9 @@ TaskResult Job::Run()
                 tempPath_.clear();
                 result.finished = true;
                 result.outputPath = finalPath;
-                if (finalPath != destination_) Note("Saved as " + finalPath.toStdString() + " because the name was taken.");
+                if (finalPath != destination_) Note("Saved as " + ToFfmpegPath(finalPath) + " because the name was taken.");
             } else {
-                Fail(error.toStdString());
+                Fail(EngineText(error));
             }
         }
     }

@@ -1,11 +1,14 @@
 #include "shell/DestinationNames.h"
 
+#include "media/FileNameBytes.h"
 #include "platform/Dialogs.h"
 #include "platform/SystemFolders.h"
 #include "shell/Settings.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 QString UsableOutputFolder(ConverterSettings& settings, Dialogs& dialogs, QWidget* parent)
 {
@@ -23,7 +26,10 @@ QString UsableOutputFolder(ConverterSettings& settings, Dialogs& dialogs, QWidge
 
 bool DestinationNamer::IsTaken(const QString& path) const
 {
-    return handedOut_.contains(path) || QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+    // lstat: a link to nothing takes the name as well. The name goes as
+    // bytes, so a source named in another encoding is checked as itself.
+    struct stat status {};
+    return handedOut_.contains(path) || ::lstat(FileNameBytes(path).constData(), &status) == 0;
 }
 
 QString DestinationNamer::NameInFolder(const QString& sourcePath, const QString& suffix, QString folder)

@@ -41,7 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
         ActionCase{{}, CliAction::UsageError, "no files"},
         ActionCase{{"--fast", "a.flv"}, CliAction::UsageError, "fast"},
         ActionCase{{"-x", "a.flv"}, CliAction::UsageError, "x"},
-        ActionCase{{"--jobs", "2", "a.flv"}, CliAction::UsageError, "jobs"},
+        ActionCase{{"--jobs", "2", "a.flv"}, CliAction::Convert, {}},
+        ActionCase{{"-j", "auto", "a.flv"}, CliAction::Convert, {}},
+        ActionCase{{"--jobs", "0", "a.flv"}, CliAction::UsageError, "--jobs"},
+        ActionCase{{"--jobs", "-2", "a.flv"}, CliAction::UsageError, "--jobs"},
+        ActionCase{{"--jobs", "two", "a.flv"}, CliAction::UsageError, "\"two\""},
         ActionCase{{"--overwrite", "a.flv"}, CliAction::UsageError, "overwrite"},
         ActionCase{{"a.flv", "--format"}, CliAction::UsageError, "format"},
         ActionCase{{"--format", "150", "a.flv"}, CliAction::UsageError, "\"150\""},
@@ -73,6 +77,9 @@ TEST(CliArguments, ValuesInLongAndShortForms)
     EXPECT_TRUE(o.quiet);
     EXPECT_TRUE(o.dryRun);
     EXPECT_TRUE(o.json);
+    EXPECT_FALSE(o.jobs.has_value());
+    EXPECT_EQ(Parse({"-j", "3", "a.flv"}).options.jobs, 3);
+    EXPECT_EQ(Parse({"--jobs=AUTO", "a.flv"}).options.jobs, 0);
     EXPECT_TRUE(o.verbose);
     EXPECT_EQ(o.files, (QStringList{"a.flv", "-b.flv"}));
 }

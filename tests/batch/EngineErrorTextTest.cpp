@@ -59,16 +59,4 @@ TEST(CropFault, OnlyACropThatLeavesNoPictureIsAFault)
     EXPECT_EQ(CropFault(200, 200, 200, 200, 0, 0), "");
 }
 
-TEST(WrittenFile, TheNoteOfATakenNameWins)
-{
-    EXPECT_EQ(WrittenFile("/out/a_(new).mp4", ""), "/out/a_(new).mp4");
-    EXPECT_EQ(WrittenFile("/out/a_(new).mp4", "The source ends early: End of file; converted what could be read."),
-              "/out/a_(new).mp4");
-    EXPECT_EQ(WrittenFile("/out/a_(new).mp4", "Saved as /out/a_(new_1).mp4 because the name was taken."),
-              "/out/a_(new_1).mp4");
-    EXPECT_EQ(WrittenFile("/out/a b_(new).mp4",
-                          "Input option 'x' not used. Saved as /out/a b_(new_2).mp4 because the name was taken."),
-              "/out/a b_(new_2).mp4");
-}
-
 } // namespace

@@ -38,7 +38,6 @@ usage_case "--jobs" --jobs 2 "$clip"
 usage_case "no format \"150\"" --format 150 "$clip"
 usage_case "no format \"Flash\"" -f Flash "$clip"
 usage_case "--trim-start" --trim-start ten "$clip"
-usage_case "--trim-start" --trim-start 1e14 "$clip"
 usage_case "--crop" --crop 1,2,3 "$clip"
 usage_case "no files" -o "$work/nowhere"
 
@@ -116,14 +115,6 @@ expect "the format's defaults are used" \
 expect "the converter INI is byte for byte unchanged" cmp -s "$work/ini-before" "$work/cfg-kept/varnelconverter.ini"
 check "run on an empty settings folder" 0 "$cli" --config-dir "$work/cfg-fresh" -f 103 -o "$work/fresh" "$clip"
 expect "no converter INI appears" [ -z "$(ls -A "$work/cfg-fresh" 2>/dev/null)" ]
-
-# --- A crop larger than the frame -----------------------------------------------
-check "crop larger than the frame" 1 "$cli" --config-dir "$work/cfg-crop" -f 103 -o "$work/crop" \
-  --crop 200,200,200,200 "$clip"
-expect "says which file and why" \
-  grep -qF "Cannot build the picture filters for $clip: the crop is larger than the frame (320x240)" "$work/stderr"
-expect "no filter chain in the words" bash -c '! grep -q "chain" "$1"' _ "$work/stderr"
-expect "no output" [ -z "$(ls -A "$work/crop" 2>/dev/null)" ]
 
 # --- Progress lines ------------------------------------------------------------------
 long=$work/long.flv

@@ -323,6 +323,12 @@ TEST(BuildJobOptions, ValuesBeyondWhatTheEngineHoldsAreReported)
         {{}, 2147483647, 2147483647, 2147483647, 2147483647, "The crop 2147483647,2147483647,2147483647,2147483647"},
         {{}, 0, 200, 0, 200, "The crop 0,200,0,200 leaves no picture of the 320x240 frame"},
         {{}, -5, 10, 0, 0, "The crop -5,10,0,0"},
+        // Rates edited into the file that no video plays at.
+        {{{"paraFrameRate", "0.0001"}}, 0, 0, 0, 0, "The frame rate \"0.0001\" of [formatInfo102] in "},
+        {{{"paraFrameRate", "0"}}, 0, 0, 0, 0, "The frame rate \"0\" of [formatInfo102]"},
+        {{{"paraFrameRate", "-25"}}, 0, 0, 0, 0, "The frame rate \"-25\" of [formatInfo102]"},
+        {{{"paraFrameRate", "1e300"}}, 0, 0, 0, 0, "The frame rate \"1e300\" of [formatInfo102]"},
+        {{{"paraFrameRate", "241"}}, 0, 0, 0, 0, "The frame rate \"241\" of [formatInfo102]"},
     };
     for (const auto& c : cases) {
         Keys keys = VideoProfile("320x240");
@@ -336,6 +342,14 @@ TEST(BuildJobOptions, ValuesBeyondWhatTheEngineHoldsAreReported)
                 EXPECT_TRUE(QString(error.what()).startsWith(c.error)) << error.what();
             }
         }
+    }
+}
+
+TEST(BuildJobOptions, FrameRatesFromOneToTwoHundredFortyPass)
+{
+    for (const char* rate : {"1", "23.976", "240"}) {
+        Builder b("mp4", {{"paraVideoEncoder", "mpeg4"}, {"paraVideoSize", "320x240"}, {"paraFrameRate", rate}});
+        EXPECT_EQ(b.Build(Source(320, 240), Row("full")).FrameRate, rate);
     }
 }
 

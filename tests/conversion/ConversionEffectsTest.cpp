@@ -154,8 +154,18 @@ TEST_F(EffectsRun, EffectsReachEveryFrame)
     record.Contrast = -100; // every byte becomes 170
     const QString result = Convert(record);
     ASSERT_FALSE(result.isEmpty());
-    EXPECT_GE(hookCalls, 45);
-    for (double at : {0.0, 1.0, 1.9}) EXPECT_NEAR(MeanOf(GreyFrameAt(result, at), QRect(0, 0, kWidth, kHeight)), 170, 4) << at;
+    // Every frame, decoded small: its mean is the picture's.
+    int code = -1;
+    const QByteArray frames = RunProgram("ffmpeg", {"-v", "error", "-nostdin", "-i", result, "-vf", "scale=16:12",
+                                                    "-f", "rawvideo", "-pix_fmt", "gray", "-"},
+                                         &code);
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(frames.size(), 50 * 16 * 12);
+    for (int f = 0; f < 50; ++f) {
+        double sum = 0;
+        for (int i = 0; i < 16 * 12; ++i) sum += uint8_t(frames[f * 16 * 12 + i]);
+        EXPECT_NEAR(sum / (16 * 12), 170, 4) << "frame " << f;
+    }
 }
 
 TEST_F(EffectsRun, ItemShowsDuringItsRangeOnly)
@@ -237,11 +247,14 @@ TEST_F(EffectsRun, MissingPictureIsNamedAndTheRestStillDraws)
 
 // Straight through the engine into a lossless file, so that every pixel the
 // hook leaves alone can be compared exactly.
-QString LosslessCopy(const QString& source, const QString& target, const TlvFilesRecord& record)
+// With `planned` the compositor tells the engine where it draws, as the main
+// window's run does; without, the hook gets every whole frame.
+QString LosslessCopy(const QString& source, const QString& target, const TlvFilesRecord& record, bool planned = false)
 {
     TFFmpegVCL engine;
     ConversionCompositor compositor([&record](int) { return &record; });
     engine.OnCustomHook = [&compositor](TFFmpegVCL* sender, PHookInfo info) { compositor.CCAVCCustomHook(sender, info); };
+    if (planned) engine.OnHookPlan = [&compositor](TFFmpegVCL*, int task) { return compositor.PlanFor(task); };
     bool ended = false;
     engine.OnTerminate = [&ended](TFFmpegVCL*, const TTerminateInfo& info) { ended = ended || info.TaskIndex < 0; };
     TInputOptions input;
@@ -251,7 +264,7 @@ QString LosslessCopy(const QString& source, const QString& target, const TlvFile
     ResetOutputOptions(options);
     options.VideoCodec = "ffv1";
     options.AudioDisabled = true;
-    options.UseFrameHook = true;
+    options.UseFrameHook = record.NeedsFrameHook() || !planned;
     if (task < 0 || !engine.SetOutputFile(task, target, options)) return {};
     engine.StartTask(1);
     return WaitUntil([&ended] { return ended; }, 60000, "the end of the hooked conversion") ? target : QString();
@@ -313,6 +326,95 @@ TEST(EffectsEngine, TransparentTextBoxChangesOnlyGlyphPixels)
                 }
             }
         EXPECT_GT(changed, glyphPixels / 2) << "the text shows at " << at;
+    }
+}
+
+// Every decoded frame of a file, as raw 24-bit RGB.
+QByteArray RgbFrames(const QString& path)
+{
+    int code = -1;
+    const QByteArray out =
+        RunProgram("ffmpeg", {"-v", "error", "-nostdin", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}, &code);
+    return code == 0 ? out : QByteArray();
+}
+
+// An item whose time lies after the clip's end makes the run use the hook,
+// which then has nothing to draw: every frame must come out as it would
+// without the item.
+TEST(EffectsEngine, AnItemOutsideItsTimeLeavesEveryFrameAsWithoutIt)
+{
+    QTemporaryDir dir;
+    TlvFilesRecord plain;
+    TlvFilesRecord late;
+    TWmRec item;
+    item.Text = QStringLiteral("Later");
+    item.Font = MakeItemFont(QStringLiteral("DejaVu Sans"), 18, kFontBold);
+    const QSize extent = TextExtent(item.Text, item.Font);
+    item.TextWidth = extent.width();
+    item.TextHeight = extent.height();
+    item.StartTime = 60;
+    item.EndTime = 70;
+    late.WaterMarks.push_back(item);
+    ASSERT_TRUE(late.NeedsFrameHook());
+
+    const QString clip = ClipPath("flv1_mp3.flv");
+    const QString a = LosslessCopy(clip, dir.filePath("plain.mkv"), plain, true);
+    const QString b = LosslessCopy(clip, dir.filePath("late.mkv"), late, true);
+    ASSERT_FALSE(a.isEmpty());
+    ASSERT_FALSE(b.isEmpty());
+    const QByteArray before = RgbFrames(a), after = RgbFrames(b);
+    ASSERT_EQ(before.size(), 75 * 320 * 240 * 3);
+    EXPECT_TRUE(before == after) << "the frames differ";
+}
+
+// Brightness and contrast alone are done before the hook in the frame's own
+// YUV; decoded, the colours are those the colour pass gives to the source's.
+TEST(EffectsEngine, BrightnessAndContrastInYuvGiveTheColourPassesColours)
+{
+    QTemporaryDir dir;
+    // Eight flat bars: greys, pale and middling colours, one strong colour.
+    const char* colours[] = {"0x202020", "0x808080", "0xD0D0D0", "0x3060A0",
+                             "0xC09040", "0xC08060", "0x40A040", "0x6040C0"};
+    QString boxes;
+    for (int i = 0; i < 8; ++i)
+        boxes += QStringLiteral("%1drawbox=x=%2:y=0:w=40:h=240:color=%3@1:t=fill")
+                     .arg(i ? "," : "")
+                     .arg(i * 40)
+                     .arg(colours[i]);
+    const QString clip = dir.filePath("bars.flv");
+    int code = -1;
+    RunProgram("ffmpeg", {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i", "color=c=black:size=320x240:rate=25:duration=1",
+                          "-vf", boxes, "-c:v", "flv1", "-q:v", "2", clip},
+               &code);
+    ASSERT_EQ(code, 0);
+    const QImage source = RgbFrameAt(clip, 0.5, {320, 240});
+    ASSERT_FALSE(source.isNull());
+
+    struct Case {
+        int brightness, contrast;
+    };
+    for (const Case c : {Case{300, 15}, Case{200, -30}, Case{255, 40}, Case{330, 0}}) {
+        TlvFilesRecord record;
+        record.Brightness = c.brightness;
+        record.Contrast = c.contrast;
+        const QString name = dir.filePath(QStringLiteral("levels_%1_%2.mkv").arg(c.brightness).arg(c.contrast));
+        ASSERT_FALSE(LosslessCopy(clip, name, record, true).isEmpty());
+        const QImage output = RgbFrameAt(name, 0.5, {320, 240});
+        ASSERT_FALSE(output.isNull());
+        for (int bar = 0; bar < 8; ++bar) {
+            const QPoint at(bar * 40 + 20, 120);
+            const QColor in = source.pixelColor(at);
+            Bitmap24 pixel(1, 1);
+            pixel.SetPixel(0, 0, uint32_t(in.red()) | uint32_t(in.green()) << 8 | uint32_t(in.blue()) << 16);
+            ApplyColorAdjust(pixel, c.brightness, c.contrast, kNeutralSaturation);
+            const uint32_t v = pixel.Pixel(0, 0);
+            const QColor expected(int(v & 0xFF), int(v >> 8 & 0xFF), int(v >> 16 & 0xFF));
+            const QColor got = output.pixelColor(at);
+            const int distance = std::max({std::abs(got.red() - expected.red()), std::abs(got.green() - expected.green()),
+                                           std::abs(got.blue() - expected.blue())});
+            EXPECT_LE(distance, 6) << c.brightness << "/" << c.contrast << " bar " << bar << ": got "
+                                   << got.name().toStdString() << ", expected " << expected.name().toStdString();
+        }
     }
 }
 

@@ -167,6 +167,37 @@ TEST_F(RunFixture, TrimStartAndLengthLimitTheOutput)
     EXPECT_NEAR(seconds, 1.5, 0.1);
 }
 
+TEST_F(RunFixture, AFileThatTakesTheNameMidRunStaysAndTheWrittenFileIsReported)
+{
+    ConverterSettings(env.converterIni()).SetFormat(104, "AVI Video (*.avi)");
+    TlvFilesRecord& record = Record(ClipPath("flv1_mp3.flv"));
+    record.Brightness = 200; // the frame hook runs while the task writes
+    ASSERT_EQ(run->Prepare({{0, record}}), 1);
+    const QString planned = run->DestinationOfTask(0);
+    ASSERT_EQ(planned, out + "/flv1_mp3_(new).avi");
+    // Another program saves a file under the planned name during the task.
+    const auto draw = engine.OnCustomHook;
+    bool saved = false;
+    engine.OnCustomHook = [&](TFFmpegVCL* sender, PHookInfo info) {
+        if (!saved) {
+            QFile other(planned);
+            saved = other.open(QIODevice::NewOnly) && other.write("someone else's") == 14;
+        }
+        draw(sender, info);
+    };
+    RunToEnd();
+    ASSERT_TRUE(saved);
+    const QString written = out + "/flv1_mp3_(new_1).avi";
+    EXPECT_EQ(ended, (std::vector<std::pair<int, bool>>{{0, true}}));
+    EXPECT_EQ(destinations, QStringList{written});
+    EXPECT_EQ(run->DestinationOfTask(0), written);
+    QFile other(planned);
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), "someone else's");
+    EXPECT_EQ(DecodeErrors(written), "");
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
 TEST_F(RunFixture, AFailedTaskIsNotMarkedDone)
 {
     run->OverrideOutputFolder("/proc/varnel-out");

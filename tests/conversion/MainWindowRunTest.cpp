@@ -132,6 +132,8 @@ private slots:
 
         const QStringList written = FilesIn(out);
         QCOMPARE(written, (QStringList{"flv1_mp3_(new).mp4", "video_only_(new).mp4"}));
+        // The rows name the files they became.
+        QCOMPARE(f.window.Files().Text(0, SourceFileList::kDestination), QString("flv1_mp3_(new).mp4"));
         for (const QString& name : written) {
             const QJsonObject probe = FfprobeJson(out + "/" + name);
             QVERIFY2(probe["format"].toObject()["format_name"].toString().contains("mp4"), qPrintable(name));
@@ -157,6 +159,7 @@ private slots:
         QCOMPARE(env.openedFolders.size(), 2);
         QCOMPARE(FilesIn(out).size(), 4);
         QVERIFY(FilesIn(out).contains("flv1_mp3_(new_1).mp4"));
+        QCOMPARE(f.window.Files().Text(0, SourceFileList::kDestination), QString("flv1_mp3_(new_1).mp4"));
         QFile first(out + "/flv1_mp3_(new).mp4");
         QVERIFY(first.open(QIODevice::ReadOnly));
         QCOMPARE(first.readAll(), firstOutput);
@@ -198,6 +201,38 @@ private slots:
         QCOMPARE(f.run->ProgressWindow()->lblCountdown->text(), QString("Shutdown cancelled."));
         QCOMPARE(env.shutdowns, 0);
         QCOMPARE(f.Progress(0), QString("100%"));
+    }
+
+    void twoFilesAtOnceShowALaneEach()
+    {
+        TestEnvironment env;
+        const QString out = env.MakeFolder("out");
+        env.WriteConverterIni(("[settings]\nOutPutDir=" + out + "\nFormatCode=104\nfilesAtOnce=2\n").toUtf8());
+        QTemporaryDir dir;
+        const QString first = MakeLongClip(dir, "first.flv", 30), second = MakeLongClip(dir, "second.flv", 30);
+        QVERIFY(!first.isEmpty() && !second.isEmpty());
+        Fixture f(env, {first, second, ClipPath("flv1_mp3.flv")});
+        QStringList lanesSeen;
+        bool classicRowsHidden = false, cancelled = false;
+        f.Start([&] {
+            TfrmProgress* progress = f.run->ProgressWindow();
+            if (cancelled || progress->lanes.size() != 2) return;
+            classicRowsHidden = !progress->lblTime->isVisible() && !progress->progbarFile->isVisible();
+            const QString names = progress->lanes[0].name->text() + "|" + progress->lanes[1].name->text();
+            if (!lanesSeen.contains(names)) lanesSeen << names;
+            // Both under way, each on its own bar, and the run's times shown.
+            if (names != "first.flv|second.flv" || progress->lanes[0].bar->value() < 2 ||
+                progress->lanes[1].bar->value() < 2 || progress->lblElapsed->text().isEmpty())
+                return;
+            progress->btnCancel->click();
+            cancelled = true;
+        });
+        QVERIFY2(cancelled, qPrintable(lanesSeen.join(',')));
+        QVERIFY(classicRowsHidden);
+        QVERIFY(!f.window.encoder->Working());
+        // Cancelled while both ran: neither left a file, the third never began.
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(f.Progress(2).isEmpty());
     }
 
     void noCheckedRowOnlyWarns()

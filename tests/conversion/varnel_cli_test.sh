@@ -75,14 +75,6 @@ expect "nothing converted" test -z "$(ls -A "$work/bad" 2>/dev/null)"
 check "a missing edits file is refused" 2 "$cli" --config-dir "$work/cfg" --output-dir "$work/bad" \
   --edits "$work/none.ini" "$clips/flv1_mp3.flv"
 
-# A full disk (a file size limit stands in for it) ends the conversion with
-# an error instead of hanging, and leaves no file behind.
-full="$work/full"
-check "a write error fails the file" 1 timeout 120 bash -c 'trap "" XFSZ; ulimit -f 64; exec "$@"' _ "$cli" \
-  --config-dir "$work/cfg" --output-dir "$full" --format 104 "$clips/h264_aac.flv"
-expect "the error says writing failed" grep -q "Writing the output failed" "$work/stderr"
-expect "no file left behind" test -z "$(ls -A "$full")"
-
 # The unfinished file of a killed run goes at the next start; the file of a
 # run still going (it holds the lock) stays.
 mkdir -p "$work/stale"

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -281,4 +282,87 @@ TEST(ConversionCompositor, UnreadablePictureIsSkippedAndTheRestDraws)
         EXPECT_TRUE(info.Update);
         EXPECT_LT(frame.ScanLine(4)[4 * 3], 0x80) << "frame " << n;
     }
+}
+
+// The plan's areas cover every pixel compositing changes, so a frame drawn
+// piece by piece through them equals one drawn whole.
+TEST(CompositeAreas, DrawingEachAreaAloneEqualsDrawingTheWholeFrame)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        std::vector<TWmRec> items;
+        size_t areas;
+    };
+    const std::vector<Case> cases = {
+        {"far apart", {TextItem("A", 5, 5, 255, true), TextItem("Bq", 140, 50, 200)}, 2},
+        {"overlapping", {TextItem("Over", 10, 10, 180), TextItem("lap", 30, 20, 255, true)}, 1},
+        {"two pixels apart", {ImageItem(SavePicture(dir, "a.bmp", {10, 10}, Qt::red), 0, 0, 255),
+                              ImageItem(SavePicture(dir, "b.bmp", {10, 10}, Qt::blue), 12, 0, 255)}, 1},
+        {"cut by the edges", {TextItem("Edge", -20, -8, 255, true), TextItem("Edge", 180, 70, 255, true)}, 2},
+        {"outside", {TextItem("Out", 400, 10, 255, true), TextItem("Out", -300, 10, 255, true)}, 0},
+    };
+    for (const Case& c : cases) {
+        TlvFilesRecord record;
+        record.WaterMarks = c.items;
+        std::map<int, ItemOverlay> overlays;
+        const std::vector<QRect> areas = CompositeAreas(1'000'000, 200, 80, record, overlays);
+        EXPECT_EQ(areas.size(), c.areas) << c.name;
+
+        Bitmap24 whole = Gradient(200, 80);
+        CompositeFrame(whole, 1'000'000, record, overlays);
+        Bitmap24 pieces = Gradient(200, 80);
+        for (const QRect& area : areas) {
+            Bitmap24 part(area.width(), area.height());
+            for (int y = 0; y < area.height(); ++y)
+                std::memcpy(part.ScanLine(y), pieces.ScanLine(area.y() + y) + area.x() * 3, size_t(area.width()) * 3);
+            CompositeFrame(part, 1'000'000, record, overlays, area.topLeft());
+            for (int y = 0; y < area.height(); ++y)
+                std::memcpy(pieces.ScanLine(area.y() + y) + area.x() * 3, part.ScanLine(y), size_t(area.width()) * 3);
+        }
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 200; ++x) ASSERT_EQ(pieces.Pixel(x, y), whole.Pixel(x, y)) << c.name << " " << x << "," << y;
+    }
+}
+
+TEST(CompositeAreas, EffectsCoverTheFrameUnlessDoneElsewhereAndHiddenItemsNothing)
+{
+    TlvFilesRecord record;
+    TWmRec later = TextItem(QStringLiteral("Later"), 10, 10, 255, true);
+    later.StartTime = 6;
+    record.WaterMarks.push_back(later);
+    std::map<int, ItemOverlay> overlays;
+    EXPECT_TRUE(CompositeAreas(5'999'999, 64, 48, record, overlays).empty());
+    EXPECT_EQ(CompositeAreas(6'000'000, 64, 48, record, overlays).size(), 1u);
+    record.Brightness = 300;
+    EXPECT_EQ(CompositeAreas(0, 64, 48, record, overlays), std::vector<QRect>{QRect(0, 0, 64, 48)});
+    EXPECT_TRUE(CompositeAreas(0, 64, 48, record, overlays, false).empty()) << "effects left to a filter";
+}
+
+// Brightness and contrast alone go to the plan's filter, and the hook then
+// leaves them out; saturation or exposure keep the whole colour pass in the hook.
+TEST(ConversionCompositor, PlanSendsLevelsAloneToTheFilter)
+{
+    TlvFilesRecord record;
+    ConversionCompositor compositor([&](int) { return &record; });
+    const auto hooked = [&] {
+        Bitmap24 frame = Filled(4, 4, 0x806040);
+        THookInfo info;
+        info.TaskIndex = 0;
+        info.Bitmap = &frame;
+        compositor.CCAVCCustomHook(nullptr, &info);
+        return frame.Pixel(1, 1);
+    };
+    record.Contrast = -100;
+    HookPlan plan = compositor.PlanFor(0);
+    EXPECT_NE(plan.prefilter.find("lutyuv"), std::string::npos);
+    ASSERT_TRUE(plan.areas);
+    EXPECT_TRUE(plan.areas(0, 64, 48).empty());
+    EXPECT_EQ(hooked(), 0x806040u) << "the filter did the effects";
+
+    record.Saturation = 100;
+    plan = compositor.PlanFor(0);
+    EXPECT_TRUE(plan.prefilter.empty());
+    EXPECT_EQ(plan.areas(0, 64, 48).size(), 1u);
+    EXPECT_NE(hooked(), 0x806040u) << "the hook does the effects";
 }

@@ -108,10 +108,10 @@ TTerminateInfo ConvertOne(const QString& input, const QString& output, const TOu
 {
     TFFmpegVCL engine;
     const int task = engine.AddTask(input, inputOptions);
-    if (task < 0) return TTerminateInfo{-2, false, true, engine.LastErrMsg()};
-    if (!engine.SetOutputFile(task, output, options)) return TTerminateInfo{-3, false, true, engine.LastErrMsg()};
+    if (task < 0) return TTerminateInfo{-2, false, true, engine.LastErrMsg(), {}};
+    if (!engine.SetOutputFile(task, output, options)) return TTerminateInfo{-3, false, true, engine.LastErrMsg(), {}};
     const auto events = RunAndWait(engine);
-    if (events.size() != 2) return TTerminateInfo{-4, false, true, "unexpected events"};
+    if (events.size() != 2) return TTerminateInfo{-4, false, true, "unexpected events", {}};
     return events[0];
 }
 
