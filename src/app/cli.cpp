@@ -32,6 +32,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -337,6 +339,12 @@ int Batch::Run(QCoreApplication& app)
 
 int main(int argc, char** argv)
 {
+    // Every file of a batch starts new decoder and encoder threads; with an
+    // allocator pool per thread, each new set leaves its pools a little more
+    // fragmented and a long batch creeps up in size. One pool keeps a batch
+    // of any length at the size of its largest file; the codecs allocate
+    // their frames from pools of their own, so nothing waits on it.
+    mallopt(M_ARENA_MAX, 1);
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QFile::decodeName(argv[i]);
     const CliParse parse = ParseCliArguments(arguments);

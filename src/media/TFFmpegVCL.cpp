@@ -14,6 +14,7 @@ extern "C" {
 #include <QDebug>
 #include <QMetaObject>
 
+#include <malloc.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -299,6 +300,10 @@ void TFFmpegVCL::RunAll(std::vector<std::shared_ptr<Task>> tasks, std::shared_pt
             }
             const TaskResult result = task.output.StreamCopy ? RunRemux(task.input, task.output, cb, *control)
                                                              : RunTask(task.input, task.output, cb, *control);
+            // The task's threads leave their freed buffers in the allocator's
+            // per-thread pools; handing them back keeps a long batch at the
+            // size of its largest file instead of creeping up file by file.
+            malloc_trim(0);
             done.Finished = result.finished;
             done.Exception = result.exception;
             done.ExceptionMsg = QString::fromStdString(result.message);
