@@ -10,7 +10,7 @@
 #include "batch/Console.h"
 #include "batch/JsonRecord.h"
 #include "batch/ProgressLine.h"
-#include "batch/StopSignals.h"
+#include "platform/StopSignals.h"
 #include "conversion/ConversionRun.h"
 #include "conversion/EngineErrorText.h"
 #include "effects/EditsFile.h"
@@ -35,6 +35,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -137,9 +138,13 @@ private:
     int formatCode_ = -1;
     int failures_ = 0;
     ConversionRun* run_ = nullptr;
-    int currentTask_ = -1;
-    QElapsedTimer taskClock_;
-    int64_t taskLength_ = 0; // microseconds the running task will write, once known
+    // The tasks converting now; several when files run at once.
+    struct Running {
+        QElapsedTimer clock;
+        int64_t length = 0; // microseconds the task will write, once known
+    };
+    std::map<int, Running> running_;
+    std::map<FileRowId, int> taskOfRow_;
     bool stopping_ = false;
 };
 
@@ -199,10 +204,10 @@ void Batch::Report(Source& source, const QString& status, const QString& destina
 
 void Batch::BeginTask(int task)
 {
-    currentTask_ = task;
-    taskClock_.start();
-    taskLength_ = 0;
-    if (task < 0 || task >= run_->TaskCount() || console_.Quiet()) return;
+    if (task < 0 || task >= run_->TaskCount()) return;
+    Running& state = running_[task];
+    state.clock.start();
+    if (console_.Quiet()) return;
     const Source& source = sources_[size_t(run_->RowOfTask(task))];
     const QString label = ProgressLabel(task, run_->TaskCount(), source.given);
     ProgressSample start;
@@ -215,10 +220,12 @@ void Batch::BeginTask(int task)
 
 void Batch::OnProgress(const RunEvents::Progress& p)
 {
-    if (p.taskIndex != currentTask_) return;
-    taskLength_ = p.total;
+    const auto state = running_.find(p.taskIndex);
+    if (state == running_.end()) return;
+    state->second.length = p.total;
     if (console_.Quiet() || !console_.Terminal()) return;
-    const ProgressSample sample{p.position, p.total, p.bytes, taskClock_.elapsed() / 1000.0};
+    // With files at once the line shows whichever file reported last.
+    const ProgressSample sample{p.position, p.total, p.bytes, state->second.clock.elapsed() / 1000.0};
     const QString label = ProgressLabel(p.taskIndex, p.taskCount, sources_[size_t(p.row)].given);
     console_.Progress(TerminalProgressLine(label, sample, console_.Width()));
 }
@@ -227,13 +234,17 @@ void Batch::OnTaskEnded(FileRowId row, bool finished, const QString& message, co
 {
     const QString destination = WrittenFile(planned, message);
     Source& source = sources_[size_t(row)];
-    const int task = currentTask_;
-    const double seconds = taskClock_.elapsed() / 1000.0;
+    const auto found = taskOfRow_.find(row);
+    const int task = found == taskOfRow_.end() ? -1 : found->second;
+    const auto state = running_.find(task);
+    const double seconds = state == running_.end() ? 0 : state->second.clock.elapsed() / 1000.0;
+    const int64_t length = state == running_.end() ? 0 : state->second.length;
+    if (state != running_.end()) running_.erase(state);
     if (!console_.Quiet() && task >= 0) {
         ProgressSample sample;
         sample.elapsed = seconds;
         sample.bytes = finished ? QFileInfo(destination).size() : 0;
-        sample.total = taskLength_;
+        sample.total = length;
         if (sample.total <= 0 && source.seconds) sample.total = int64_t(*source.seconds * 1e6);
         if (finished) sample.position = sample.total;
         const QString label = ProgressLabel(task, run_->TaskCount(), source.given);
@@ -257,7 +268,6 @@ void Batch::OnTaskEnded(FileRowId row, bool finished, const QString& message, co
     } else {
         Report(source, QStringLiteral("failed"), {}, UserErrorText(source.given, message), seconds);
     }
-    if (task + 1 < run_->TaskCount() && !stopping_) BeginTask(task + 1);
 }
 
 int Batch::Run(QCoreApplication& app)
@@ -302,6 +312,7 @@ int Batch::Run(QCoreApplication& app)
     ConversionRun run(engine, converterIni, global.FormatIniPath(), dialogs);
     run_ = &run;
     if (o_.formatCode) run.OverrideFormatCode(*o_.formatCode);
+    if (o_.jobs) run.OverrideFilesAtOnce(*o_.jobs);
     run.OverrideOutputFolder(folder);
     // Unfinished files of a run that was killed are nobody's output.
     if (!o_.dryRun) RemoveStalePartFiles(folder);
@@ -309,6 +320,7 @@ int Batch::Run(QCoreApplication& app)
         Report(sources_[size_t(row)], QStringLiteral("failed"), {}, UserErrorText(sources_[size_t(row)].given, message));
     };
     run.events.progress = [this](const RunEvents::Progress& p) { OnProgress(p); };
+    run.events.taskStarted = [this](FileRowId, int task) { BeginTask(task); };
     run.events.taskEnded = [this](FileRowId row, bool finished, const QString& message, const QString& destination) {
         OnTaskEnded(row, finished, message, destination);
     };
@@ -322,14 +334,14 @@ int Batch::Run(QCoreApplication& app)
         return failures_ == 0 ? kExitOk : kExitFailed;
     }
     if (tasks == 0) return kExitFailed;
+    for (int t = 0; t < tasks; ++t) taskOfRow_[run.RowOfTask(t)] = t;
 
     StopSignals stopSignals([this, &engine](int) {
         stopping_ = true;
         console_.ClearProgress();
         engine.StopConversion(true);
     });
-    engine.StartTask(1);
-    BeginTask(0);
+    engine.StartTask(run.FilesAtOnce());
     app.exec();
     if (stopSignals.Caught() != 0) return ExitStatusForSignal(stopSignals.Caught());
     return failures_ == 0 ? kExitOk : kExitFailed;

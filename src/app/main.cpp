@@ -1,4 +1,5 @@
 #include "conversion/MainWindowRun.h"
+#include "conversion/SessionEnd.h"
 #include "effects/MainWindowListFile.h"
 #include "effects/MainWindowWaterMark.h"
 #include "platform/Dialogs.h"
@@ -35,9 +36,10 @@ int main(int argc, char** argv)
     new MainWindowTrimCrop(mainWindow);
     new MainWindowWaterMark(mainWindow, AppDialogs());
     new MainWindowListFile(mainWindow);
+    auto* sessionEnd = new SessionEnd(mainWindow, *run);
     cover.WatchMainWindow(&mainWindow);
     mainWindow.show();
-    const int result = app.exec();
+    const int result = sessionEnd->ExitStatus(app.exec());
     SetAppDialogs(nullptr);
     return result;
 }

@@ -37,6 +37,9 @@ const std::vector<OptionSpec>& Specs()
         {{"trim-start"}, "SECONDS", "Start converting this many seconds into each file."},
         {{"trim-length"}, "SECONDS", "Convert at most this many seconds of each file."},
         {{"crop"}, "TOP,LEFT,BOTTOM,RIGHT", "Cut this many source pixels off the sides of the picture."},
+        {{"j", "jobs"}, "N",
+         "Convert N files at once, or \"auto\" for as many as the encoder leaves cores idle for (default: the "
+         "\"Files converted at once\" setting, 1 when unset)."},
         {{"n", "dry-run"}, {}, "Print each FILE and the file it would become; convert and create nothing."},
         {{"json"}, {},
          "Print one JSON object a file on standard output (source, destination, format, status, error, duration, "
@@ -53,6 +56,7 @@ const char* const kExamples =
     "  varnel-cli -f \"AVI Video\" --trim-start 10 --trim-length 60 talk.flv\n"
     "  find archive -name '*.flv' -print0 |\n"
     "    xargs -0 -n 1 -P 2 varnel-cli -q -f 103 -o ~/converted\n"
+    "  varnel-cli -j 2 -f \"AVI Video\" -o ~/converted *.flv\n"
     "  varnel-cli --dry-run -f 103 -o ~/converted *.flv\n"
     "  varnel-cli --json -f 103 -o ~/converted *.flv > results.jsonl\n";
 
@@ -182,6 +186,18 @@ CliParse ParseCliArguments(const QStringList& arguments)
         o.crop = crop;
     }
 
+    if (parser.isSet("jobs")) {
+        const QString value = parser.value("jobs").trimmed();
+        if (value.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0) {
+            o.jobs = 0;
+        } else {
+            const int jobs = value.toInt();
+            if (!IsIntegerText(value) || jobs < 1)
+                return Refuse(QStringLiteral("--jobs needs a whole number of files from 1 up, or \"auto\", not %1")
+                                  .arg(Quoted(parser.value("jobs"))));
+            o.jobs = jobs;
+        }
+    }
     if (parser.isSet("list-formats")) {
         result.action = CliAction::ListFormats;
     } else if (parser.isSet("probe")) {
@@ -208,7 +224,7 @@ QString CliHelpText()
                                   "       varnel-cli --list-formats\n"
                                   "       varnel-cli --probe FILE\n\n"
                                   "Converts each FILE with a stored output format into the output folder,\n"
-                                  "one after another.\n\nOptions:\n");
+                                  "one after another or several at once (--jobs).\n\nOptions:\n");
     qsizetype width = 0;
     for (const OptionSpec& spec : Specs()) width = std::max(width, OptionColumn(spec).size());
     // Help lines wrap before 80 columns, under the help column.

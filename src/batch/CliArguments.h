@@ -17,6 +17,7 @@ struct CliOptions {
     std::optional<int64_t> trimStart;  // microseconds
     std::optional<int64_t> trimLength; // microseconds
     std::optional<std::array<int, 4>> crop; // top, left, bottom, right
+    std::optional<int> jobs; // files converted at once; 0 for "auto"
     bool dryRun = false;
     bool quiet = false;
     bool verbose = false;

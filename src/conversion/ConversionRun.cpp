@@ -1,6 +1,7 @@
 #include "conversion/ConversionRun.h"
 
 #include "conversion/BuildJobOptions.h"
+#include "conversion/FilesAtOnce.h"
 #include "conversion/ProgressText.h"
 #include "conversion/StreamCopyPlan.h"
 #include "effects/FrameCompositing.h"
@@ -18,6 +19,11 @@
 #include "shell/TlvFilesRecord.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QScopeGuard>
+#include <QThread>
+
+#include <algorithm>
 
 ConversionRun::ConversionRun(TFFmpegVCL& engine, QString converterIniPath, QString formatIniPath, Dialogs& dialogs,
                              QWidget* parent)
@@ -32,6 +38,9 @@ ConversionRun::ConversionRun(TFFmpegVCL& engine, IniFile converterIni, QString f
 {
     engine_.OnProgress = [this](TFFmpegVCL*, PProgressInfo info) { OnProgress(*info); };
     engine_.OnTerminate = [this](TFFmpegVCL*, const TTerminateInfo& info) { OnTerminate(info); };
+    engine_.OnTaskStart = [this](TFFmpegVCL*, int task) {
+        if (events.taskStarted && task >= 0 && task < TaskCount()) events.taskStarted(RowOfTask(task), task);
+    };
     engine_.OnPreviewBitmap = [this](TFFmpegVCL*, const TPreviewInfo& info) {
         if (events.preview && info.Bitmap && !info.Bitmap->Empty()) events.preview(info);
     };
@@ -49,6 +58,7 @@ ConversionRun::~ConversionRun()
     if (!engineAlive_) return;
     engine_.OnProgress = nullptr;
     engine_.OnTerminate = nullptr;
+    engine_.OnTaskStart = nullptr;
     engine_.OnPreviewBitmap = nullptr;
     engine_.OnCustomHook = nullptr;
 }
@@ -68,7 +78,12 @@ int ConversionRun::Prepare(std::vector<RunRow> checkedRows)
 {
     engine_.ClearTasks();
     tasks_.clear();
+    lastTaskFinished_ = false;
     compositor_->Reset();
+    settingsProblems_.clear();
+    if (const QString why = IniReadProblem(converterIni_.path()); !why.isEmpty())
+        settingsProblems_ << QStringLiteral("Cannot read %1: %2. The default settings are used.")
+                                 .arg(QDir::toNativeSeparators(converterIni_.path()), why);
     ConverterSettings settings(converterIni_);
     TThreadPriority priority = tpNormal;
     if (PriorityFromSetting(settings.Priority(), priority)) engine_.ThreadPriority = priority;
@@ -82,7 +97,23 @@ int ConversionRun::Prepare(std::vector<RunRow> checkedRows)
         if (events.rowStatus) events.rowStatus(row.id, QStringLiteral("Error"));
         if (events.rowSkipped) events.rowSkipped(row.id, error);
     }
+    if (!settingsProblems_.isEmpty())
+        dialogs_.Message(parent_, settingsProblems_.join(QLatin1Char('\n')), QApplication::applicationDisplayName(),
+                         MessageIcon::Warning);
     return TaskCount();
+}
+
+void ConversionRun::StoreDefaults(const IniFile& formatIni, int formatCode)
+{
+    QString why;
+    if (StoreFormatDefaults(formatIni, converterIni_, formatCode, &why)) return;
+    // Without its defaults a format would convert with whatever its missing
+    // keys give (no video encoder: a file without video). The run goes on
+    // with them held in memory; the file keeps what it had.
+    converterIni_ = IniFile::InMemoryCopy(converterIni_.path());
+    StoreFormatDefaults(formatIni, converterIni_, formatCode);
+    settingsProblems_ << QStringLiteral("Cannot write %1: %2. The format's default settings are used for this run only.")
+                             .arg(QDir::toNativeSeparators(converterIni_.path()), why);
 }
 
 bool ConversionRun::PrepareRow(RunRow& row, DestinationNamer& namer, QString& error)
@@ -102,6 +133,9 @@ bool ConversionRun::PrepareRow(RunRow& row, DestinationNamer& namer, QString& er
     }
     const ProbedSource& source = *row.probed;
     if (record.TrimStart >= 0) input.StartPosition = record.TrimStart;
+    int64_t length = source.durationUs;
+    if (length > 0 && record.TrimStart > 0) length = std::max<int64_t>(0, length - record.TrimStart);
+    if (record.TrimLength > 0) length = length > 0 ? std::min(length, record.TrimLength) : record.TrimLength;
 
     IniFile formatIni(formatIniPath_);
     ConverterSettings settings(converterIni_);
@@ -124,7 +158,10 @@ bool ConversionRun::PrepareRow(RunRow& row, DestinationNamer& namer, QString& er
                                               : namer.Name(record.SourceFile, extension, settings, dialogs_, parent_);
     // The profile is read only once the format's defaults are in place, so a
     // first conversion and the next one use the same zoom.
-    if (!settings.ini().SectionExists(section)) StoreFormatDefaults(formatIni, settings.ini(), code);
+    if (!settings.ini().SectionExists(section)) {
+        StoreDefaults(formatIni, code);
+        settings = ConverterSettings(converterIni_);
+    }
     record.ZoomMode = settings.ini().ReadString(section, QStringLiteral("parazoom"), QStringLiteral("lbox"));
 
     TOutputOptions output;
@@ -161,7 +198,8 @@ bool ConversionRun::PrepareRow(RunRow& row, DestinationNamer& namer, QString& er
         return false;
     }
     QString notes = JoinMessages(plan.note, UnreadablePictures(row.record).join(QLatin1Char(' ')));
-    tasks_.push_back({std::move(row), destination, std::move(notes)});
+    tasks_.push_back({std::move(row), destination, std::move(notes), std::max<int64_t>(0, length),
+                      QString::fromStdString(output.VideoCodec)});
     return true;
 }
 
@@ -178,6 +216,19 @@ const TlvFilesRecord* ConversionRun::RecordOfTask(int taskIndex) const
 QString ConversionRun::DestinationOfTask(int taskIndex) const
 {
     return taskIndex >= 0 && taskIndex < TaskCount() ? tasks_[size_t(taskIndex)].destination : QString();
+}
+
+int64_t ConversionRun::LengthOfTask(int taskIndex) const
+{
+    return taskIndex >= 0 && taskIndex < TaskCount() ? tasks_[size_t(taskIndex)].length : 0;
+}
+
+int ConversionRun::FilesAtOnce() const
+{
+    QStringList encoders;
+    for (const Task& task : tasks_) encoders << task.videoEncoder;
+    const int setting = filesAtOnce_.value_or(ConverterSettings(converterIni_).FilesAtOnce());
+    return ::FilesAtOnce(setting, encoders, QThread::idealThreadCount(), TaskCount());
 }
 
 void ConversionRun::OnProgress(const TProgressInfo& info)
@@ -199,6 +250,13 @@ void ConversionRun::OnTerminate(const TTerminateInfo& info)
 {
     if (info.TaskIndex < 0) {
         engine_.ClearTasks();
+        // The after-run choices act when the run went to its end, as the
+        // last file finishing used to tell when files ran one at a time.
+        if (info.Finished && lastTaskFinished_) {
+            if (events.openFolderAfterRun && events.openFolderAfterRun())
+                OpenFolderInFileManager(ConverterSettings(converterIni_).OutPutDir());
+            if (events.shutDownAfterRun && events.shutDownAfterRun()) ShutDownComputer();
+        }
         if (events.runEnded) events.runEnded();
         return;
     }
@@ -215,9 +273,6 @@ void ConversionRun::OnTerminate(const TTerminateInfo& info)
     }
     if (events.rowStatus)
         events.rowStatus(row, message.isEmpty() ? QStringLiteral("100%") : QStringLiteral("100% - ") + message);
+    if (info.TaskIndex + 1 == TaskCount()) lastTaskFinished_ = true;
     if (events.taskEnded) events.taskEnded(row, true, message, DestinationOfTask(info.TaskIndex));
-    if (info.TaskIndex + 1 != TaskCount()) return;
-    if (events.openFolderAfterRun && events.openFolderAfterRun())
-        OpenFolderInFileManager(ConverterSettings(converterIni_).OutPutDir());
-    if (events.shutDownAfterRun && events.shutDownAfterRun()) ShutDownComputer();
 }

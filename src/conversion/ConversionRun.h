@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -50,6 +51,8 @@ struct RunEvents {
     };
     std::function<void(const Progress&)> progress;
     std::function<void(const TPreviewInfo&)> preview;
+    // A task begins converting (several may run at once).
+    std::function<void(FileRowId row, int taskIndex)> taskStarted;
     // A task ended; finished is false when it failed or was stopped.
     std::function<void(FileRowId row, bool finished, const QString& message, const QString& destination)> taskEnded;
     // A row that could not become a task.
@@ -85,11 +88,18 @@ public:
     const TlvFilesRecord* RecordOfTask(int taskIndex) const;
     int TaskCount() const { return int(tasks_.size()); }
     QString DestinationOfTask(int taskIndex) const;
+    // The source microseconds the task converts; 0 when unknown.
+    int64_t LengthOfTask(int taskIndex) const;
+    // How many tasks to run at once: the "filesAtOnce" setting, or what the
+    // batch program asked for, for the prepared tasks on this machine.
+    int FilesAtOnce() const;
 
     // The batch program converts with a format and into a folder of its own
     // choice; the windows use the stored ones.
     void OverrideFormatCode(int code) { formatCode_ = code; }
     void OverrideOutputFolder(const QString& folder) { outputFolder_ = folder; }
+    // 0 for Automatic, N for N files at once.
+    void OverrideFilesAtOnce(int setting) { filesAtOnce_ = setting; }
 
     // "priority" 0..3 as the engine's thread priority; other values change nothing.
     static bool PriorityFromSetting(int setting, TThreadPriority& priority);
@@ -99,10 +109,13 @@ private:
         RunRow row;
         QString destination;
         QString notes; // found at Start, reported with the task's end
+        int64_t length = 0;
+        QString videoEncoder;
     };
     void OnProgress(const TProgressInfo& info);
     void OnTerminate(const TTerminateInfo& info);
     bool PrepareRow(RunRow& row, class DestinationNamer& namer, QString& error);
+    void StoreDefaults(const IniFile& formatIni, int formatCode);
 
     TFFmpegVCL& engine_;
     // The engine may go first when both belong to the same window.
@@ -112,8 +125,13 @@ private:
     Dialogs& dialogs_;
     QWidget* parent_;
     std::vector<Task> tasks_;
+    // Settings files that could not be read or written during Prepare, said
+    // once at its end.
+    QStringList settingsProblems_;
     std::optional<int> formatCode_;
     std::optional<QString> outputFolder_;
+    std::optional<int> filesAtOnce_;
+    bool lastTaskFinished_ = false;
     // Draws effects and watermarks into the frames of tasks that need it.
     std::shared_ptr<ConversionCompositor> compositor_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversion/RunSummary.h"
 #include "shell/FileListModel.h"
 
 #include <QImage>
@@ -39,4 +40,7 @@ private:
     std::unique_ptr<ConversionRun> run_;
     TfrmProgress* progress_ = nullptr;
     std::vector<FileRowId> checkedRows_;
+    // How each file of the run ended, in the order the rows were checked.
+    std::vector<FileOutcome> outcomes_;
+    bool shutDownWanted_ = false;
 };

@@ -15,6 +15,9 @@ extern "C" {
 #include <QMetaObject>
 
 #include <malloc.h>
+#include <algorithm>
+#include <system_error>
+
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -174,6 +177,7 @@ void TFFmpegVCL::ClearTasks()
     // Events of the tasks still queued (a stopped run's last reports) now
     // belong to no task: a new run prepared from here must not receive them.
     control_.reset();
+    taskControls_.clear();
 }
 
 void TFFmpegVCL::RemoveTask(int taskIndex)
@@ -192,20 +196,22 @@ TAVProbe* TFFmpegVCL::InputProbe(int taskIndex, int inputIndex)
     return &task.probe;
 }
 
-void TFFmpegVCL::StartTask(int count)
+void TFFmpegVCL::StartTask(int atOnce)
 {
-    (void)count; // one task at a time is the only mode
     CheckIdle("StartTask");
     JoinWorker();
-    auto control = std::make_shared<TaskControl>();
-    control_ = control;
+    RunControls controls{std::make_shared<TaskControl>(), {}};
+    for (size_t i = 0; i < tasks_.size(); ++i) controls.tasks.push_back(std::make_shared<TaskControl>());
+    control_ = controls.run;
+    taskControls_ = controls.tasks;
     paused_ = false;
     working_ = true;
     try {
         // The worker keeps its own copy of the settings and the hook, so the
         // owner may change them during the run without racing it.
         RunSettings settings{ThreadPriority, PreviewBitmap, progressInterval_, OnCustomHook};
-        worker_ = std::thread(&TFFmpegVCL::RunAll, this, tasks_, control, std::move(settings));
+        worker_ = std::thread(&TFFmpegVCL::RunAll, this, tasks_, std::move(controls), std::move(settings),
+                              std::max(1, atOnce));
     } catch (const std::exception& e) {
         working_ = false;
         throw FFmpegException(std::string("Cannot start the conversion thread: ") + e.what());
@@ -216,19 +222,28 @@ void TFFmpegVCL::PauseConversion()
 {
     if (!working_ || !control_) return;
     control_->Pause();
+    for (const auto& control : taskControls_) control->Pause();
     paused_ = true;
+}
+
+int TFFmpegVCL::TasksAtRest() const
+{
+    return int(std::count_if(taskControls_.begin(), taskControls_.end(),
+                             [](const std::shared_ptr<TaskControl>& control) { return control->Resting() > 0; }));
 }
 
 void TFFmpegVCL::ResumeConversion()
 {
     if (!control_) return;
     control_->Resume();
+    for (const auto& control : taskControls_) control->Resume();
     paused_ = false;
 }
 
 void TFFmpegVCL::StopConversion(bool wait)
 {
     if (control_) control_->RequestStop();
+    for (const auto& control : taskControls_) control->RequestStop();
     if (wait) JoinWorker();
     paused_ = false;
 }
@@ -250,69 +265,35 @@ void TFFmpegVCL::Deliver(const std::shared_ptr<TaskControl>& control, std::funct
         Qt::QueuedConnection);
 }
 
-void TFFmpegVCL::RunAll(std::vector<std::shared_ptr<Task>> tasks, std::shared_ptr<TaskControl> control,
-                        RunSettings settings)
+void TFFmpegVCL::RunAll(std::vector<std::shared_ptr<Task>> tasks, RunControls controls, RunSettings settings,
+                        int atOnce)
 {
-    const TThreadPriority priority = settings.priority;
-    ApplyPriority(priority);
-    const bool wantPreview = settings.preview;
-    const int interval = settings.progressInterval;
-    for (size_t i = 0; i < tasks.size(); ++i) {
-        if (control->StopRequested()) break;
-        Task& task = *tasks[i];
-        TTerminateInfo done;
-        done.TaskIndex = int32_t(i);
-        if (!task.hasOutput) {
-            done.Exception = true;
-            done.ExceptionMsg = QStringLiteral("No output file set for the task.");
-        } else {
-            TaskCallbacks cb;
-            cb.taskIndex = int(i);
-            cb.progressIntervalMs = interval;
-            cb.wantPreview = wantPreview;
-            cb.threadStart = [priority] { ApplyPriority(priority); };
-            cb.progress = [this, control](const TProgressInfo& info) {
-                Deliver(control, [this, info] {
-                    if (OnProgress) OnProgress(this, &info);
-                    emit progress(info);
-                });
-            };
-            cb.preview = [this, i, control](std::shared_ptr<const Bitmap24> bitmap, int64_t pts) {
-                TPreviewInfo info{int32_t(i), std::move(bitmap), pts};
-                Deliver(control, [this, info] {
-                    if (OnPreviewBitmap) OnPreviewBitmap(this, info);
-                    emit previewBitmap(info);
-                });
-            };
-            cb.log = [this, control](const std::string& line) {
-                const QString text = QString::fromStdString(line);
-                qWarning().noquote() << text;
-                Deliver(control, [this, text] {
-                    if (OnLog) OnLog(this, text);
-                    emit logMessage(text);
-                });
-            };
-            if (task.output.UseFrameHook && settings.hook) {
-                cb.hook = [this, &settings](THookInfo& info) {
-                    std::lock_guard lock(hookMutex_);
-                    settings.hook(this, &info);
-                };
-            }
-            const TaskResult result = task.output.StreamCopy ? RunRemux(task.input, task.output, cb, *control)
-                                                             : RunTask(task.input, task.output, cb, *control);
-            // The task's threads leave their freed buffers in the allocator's
-            // per-thread pools; handing them back keeps a long batch at the
-            // size of its largest file instead of creeping up file by file.
-            malloc_trim(0);
-            done.Finished = result.finished;
-            done.Exception = result.exception;
-            done.ExceptionMsg = QString::fromStdString(result.message);
+    const std::shared_ptr<TaskControl>& control = controls.run;
+    // Every lane takes the next task not yet taken, so tasks start in index
+    // order whatever the number of lanes.
+    std::atomic<size_t> next{0};
+    auto lane = [&] {
+        ApplyPriority(settings.priority);
+        for (;;) {
+            if (control->StopRequested()) return;
+            const size_t i = next++;
+            if (i >= tasks.size()) return;
+            RunOne(i, *tasks[i], *controls.tasks[i], control, settings);
         }
-        Deliver(control, [this, done] {
-            if (OnTerminate) OnTerminate(this, done);
-            emit terminated(done);
-        });
+    };
+    std::vector<std::thread> helpers;
+    const size_t lanes = std::min(size_t(atOnce), tasks.size());
+    for (size_t k = 1; k < lanes; ++k) {
+        try {
+            helpers.emplace_back(lane);
+        } catch (const std::system_error& e) {
+            // Fewer lanes only make the run slower.
+            qWarning().noquote() << "Cannot start another conversion thread:" << e.what();
+            break;
+        }
     }
+    lane();
+    for (std::thread& helper : helpers) helper.join();
     // Idle before the last event goes out, so its handler may clear the tasks.
     working_ = false;
     TTerminateInfo all;
@@ -322,5 +303,67 @@ void TFFmpegVCL::RunAll(std::vector<std::shared_ptr<Task>> tasks, std::shared_pt
         JoinWorker();
         if (OnTerminate) OnTerminate(this, all);
         emit terminated(all);
+    });
+}
+
+void TFFmpegVCL::RunOne(size_t i, Task& task, TaskControl& taskControl, const std::shared_ptr<TaskControl>& control,
+                        const RunSettings& settings)
+{
+    const TThreadPriority priority = settings.priority;
+    TTerminateInfo done;
+    done.TaskIndex = int32_t(i);
+    if (!task.hasOutput) {
+        done.Exception = true;
+        done.ExceptionMsg = QStringLiteral("No output file set for the task.");
+    } else {
+        Deliver(control, [this, i] {
+            if (OnTaskStart) OnTaskStart(this, int(i));
+        });
+        TaskCallbacks cb;
+        cb.taskIndex = int(i);
+        cb.progressIntervalMs = settings.progressInterval;
+        cb.wantPreview = settings.preview;
+        cb.threadStart = [priority] { ApplyPriority(priority); };
+        cb.progress = [this, control](const TProgressInfo& info) {
+            Deliver(control, [this, info] {
+                if (OnProgress) OnProgress(this, &info);
+                emit progress(info);
+            });
+        };
+        cb.preview = [this, i, control](std::shared_ptr<const Bitmap24> bitmap, int64_t pts) {
+            TPreviewInfo info{int32_t(i), std::move(bitmap), pts};
+            Deliver(control, [this, info] {
+                if (OnPreviewBitmap) OnPreviewBitmap(this, info);
+                emit previewBitmap(info);
+            });
+        };
+        cb.log = [this, control](const std::string& line) {
+            const QString text = QString::fromStdString(line);
+            qWarning().noquote() << text;
+            Deliver(control, [this, text] {
+                if (OnLog) OnLog(this, text);
+                emit logMessage(text);
+            });
+        };
+        if (task.output.UseFrameHook && settings.hook) {
+            // Tasks running at once share the hook's owner: one call at a time.
+            cb.hook = [this, &settings](THookInfo& info) {
+                std::lock_guard lock(hookMutex_);
+                settings.hook(this, &info);
+            };
+        }
+        const TaskResult result = task.output.StreamCopy ? RunRemux(task.input, task.output, cb, taskControl)
+                                                         : RunTask(task.input, task.output, cb, taskControl);
+        // The task's threads leave their freed buffers in the allocator's
+        // pools; handing them back keeps a long batch at the size of its
+        // largest file instead of creeping up file by file.
+        malloc_trim(0);
+        done.Finished = result.finished;
+        done.Exception = result.exception;
+        done.ExceptionMsg = QString::fromStdString(result.message);
+    }
+    Deliver(control, [this, done] {
+        if (OnTerminate) OnTerminate(this, done);
+        emit terminated(done);
     });
 }

@@ -17,7 +17,8 @@
 class TaskControl;
 
 // The conversion component: a list of tasks (one input, one output each) run
-// one after another on a worker thread. Progress, preview and terminate events
+// on worker threads, one after another or several at once, started in index
+// order. Progress, preview and terminate events
 // reach the thread that owns the component (the GUI thread) in the order they
 // happened; the custom hook runs on the worker thread.
 class TFFmpegVCL : public QObject {
@@ -39,8 +40,9 @@ public:
     bool SetOutputFile(int taskIndex, const QString& fileName, const TOutputOptions& options);
     void ClearTasks();
     void RemoveTask(int taskIndex);
-    // Runs every task in index order on the worker thread and returns at once.
-    void StartTask(int count = 1);
+    // Runs every task on worker threads and returns at once: up to `atOnce`
+    // tasks convert at the same time, each started in index order.
+    void StartTask(int atOnce = 1);
     void PauseConversion();
     void ResumeConversion();
     // Stops the running task, skips the rest and, with wait, returns once idle.
@@ -52,6 +54,9 @@ public:
     TAVProbe* EngineProbe() { return &engineProbe_; }
     bool Working() const { return working_.load(); }
     bool Paused() const { return paused_.load(); }
+    // Tasks of the run with a thread asleep on the pause: a paused run has
+    // come to rest once every running task is counted.
+    int TasksAtRest() const;
     QString LastErrMsg() const;
 
     // Published settings.
@@ -66,6 +71,8 @@ public:
     std::function<void(TFFmpegVCL* sender, PProgressInfo info)> OnProgress;
     std::function<void(TFFmpegVCL* sender, const TPreviewInfo& info)> OnPreviewBitmap;
     std::function<void(TFFmpegVCL* sender, const TTerminateInfo& info)> OnTerminate;
+    // A task begins converting; owner's thread, before its first progress.
+    std::function<void(TFFmpegVCL* sender, int taskIndex)> OnTaskStart;
     // Worker thread, one call at a time.
     std::function<void(TFFmpegVCL* sender, PHookInfo info)> OnCustomHook;
     // Engine log lines (hook errors, notes); owner's thread.
@@ -86,7 +93,15 @@ private:
         int progressInterval = 500;
         std::function<void(TFFmpegVCL*, PHookInfo)> hook;
     };
-    void RunAll(std::vector<std::shared_ptr<Task>> tasks, std::shared_ptr<TaskControl> control, RunSettings settings);
+    // Each task has a control of its own (its threads hook their stop
+    // handler into it); the run's control only tells whether a stop was asked.
+    struct RunControls {
+        std::shared_ptr<TaskControl> run;
+        std::vector<std::shared_ptr<TaskControl>> tasks;
+    };
+    void RunAll(std::vector<std::shared_ptr<Task>> tasks, RunControls controls, RunSettings settings, int atOnce);
+    void RunOne(size_t index, Task& task, TaskControl& taskControl, const std::shared_ptr<TaskControl>& control,
+                const RunSettings& settings);
     // Runs event on the owner's thread; an event of a run that a newer run
     // has replaced is dropped.
     void Deliver(const std::shared_ptr<TaskControl>& control, std::function<void()> event);
@@ -100,5 +115,6 @@ private:
     std::atomic<bool> paused_{false};
     std::thread worker_;
     std::shared_ptr<TaskControl> control_;
+    std::vector<std::shared_ptr<TaskControl>> taskControls_;
     std::mutex hookMutex_;
 };

@@ -43,8 +43,16 @@ public:
     bool WaitWhilePaused()
     {
         std::unique_lock lock(mutex_);
+        ++resting_;
         cv_.wait(lock, [this] { return !paused_ || stop_; });
+        --resting_;
         return !stop_;
+    }
+    // How many threads of the task sleep in WaitWhilePaused now.
+    int Resting() const
+    {
+        std::lock_guard lock(mutex_);
+        return resting_;
     }
     // Called (from the stopping thread) when a stop is requested, to wake
     // threads blocked elsewhere than in WaitWhilePaused. Once this returns, a
@@ -60,6 +68,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable cv_;
     bool paused_ = false;
+    int resting_ = 0;
     std::atomic<bool> stop_{false};
     std::mutex handlerMutex_;
     std::function<void()> onStop_;

@@ -8,6 +8,8 @@
 #define SI_CONVERT_ICU
 #include <SimpleIni.h>
 
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -43,32 +45,53 @@ void Load(const QString& path, const QByteArray* memory, LoadedIni& loaded)
     if (loaded.ini.LoadData(bytes.constData(), size_t(bytes.size())) < 0) loaded.ini.Reset();
 }
 
-bool Save(const QString& path, QByteArray* memory, const LoadedIni& loaded)
+QString FolderText() { return QStringLiteral("it is a folder"); }
+
+bool Save(const QString& path, QByteArray* memory, const LoadedIni& loaded, QString* error)
 {
+    const auto fail = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
     std::string text;
-    if (loaded.ini.Save(text, false) < 0) return false;
+    if (loaded.ini.Save(text, false) < 0) return fail(QStringLiteral("the settings cannot be put into text"));
     if (memory) {
         *memory = QByteArray(text.data(), qsizetype(text.size()));
         return true;
     }
+    if (QFileInfo(path).isDir()) return fail(FolderText());
     // The settings folder does not exist before the program's first write.
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) return false;
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        return fail(QStringLiteral("its folder %1 cannot be created").arg(folder));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
     // QSaveFile buffers: a full disk shows only when the buffer is flushed,
     // and commit() would still rename the cut-off file over the good one.
+    errno = 0;
     if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.flush() ||
         file.error() != QFileDevice::NoError) {
+        // A failed flush leaves Qt's own text at "Unknown error"; the system's says it.
+        const QString why = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString();
         file.cancelWriting();
-        return false;
+        return fail(why);
     }
-    return file.commit();
+    if (!file.commit()) return fail(file.errorString());
+    return true;
 }
 
 } // namespace
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {}
+
+QString IniReadProblem(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir()) return FolderText();
+    if (!info.exists()) return QString();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString() : file.errorString();
+}
 
 IniFile IniFile::InMemoryCopy(QString path)
 {
@@ -147,9 +170,12 @@ bool IniFile::WriteString(const QString& section, const QString& key, const QStr
 {
     LoadedIni loaded;
     Load(path_, memory_.get(), loaded);
-    if (loaded.ini.SetValue(Utf8(section).c_str(), Utf8(key).c_str(), Utf8(FlatValue(value)).c_str()) < 0)
+    if (loaded.ini.SetValue(Utf8(section).c_str(), Utf8(key).c_str(), Utf8(FlatValue(value)).c_str()) < 0) {
+        writeError_ = QStringLiteral("the value cannot be stored");
         return false;
-    return Save(path_, memory_.get(), loaded);
+    }
+    writeError_.clear();
+    return Save(path_, memory_.get(), loaded, &writeError_);
 }
 
 bool IniFile::WriteInteger(const QString& section, const QString& key, int value)
@@ -168,7 +194,8 @@ bool IniFile::DeleteKey(const QString& section, const QString& key)
     Load(path_, memory_.get(), loaded);
     if (!loaded.fileExisted) return true;
     if (!loaded.ini.Delete(Utf8(section).c_str(), Utf8(key).c_str())) return true;
-    return Save(path_, memory_.get(), loaded);
+    writeError_.clear();
+    return Save(path_, memory_.get(), loaded, &writeError_);
 }
 
 bool IniFile::EraseSection(const QString& section)
@@ -177,7 +204,8 @@ bool IniFile::EraseSection(const QString& section)
     Load(path_, memory_.get(), loaded);
     if (!loaded.fileExisted) return true;
     if (!loaded.ini.Delete(Utf8(section).c_str(), nullptr)) return true;
-    return Save(path_, memory_.get(), loaded);
+    writeError_.clear();
+    return Save(path_, memory_.get(), loaded, &writeError_);
 }
 
 struct IniDocument::Data {
@@ -219,4 +247,4 @@ void IniDocument::Write(const QString& section, const QString& key, const QStrin
 
 void IniDocument::EraseSection(const QString& section) { data_->loaded.ini.Delete(Utf8(section).c_str(), nullptr); }
 
-bool IniDocument::Save(const QString& path) const { return ::Save(path, nullptr, data_->loaded); }
+bool IniDocument::Save(const QString& path, QString* error) const { return ::Save(path, nullptr, data_->loaded, error); }

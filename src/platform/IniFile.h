@@ -11,8 +11,8 @@
 // closes it again, so the last writer wins and every reader sees the file as it
 // is now. A write replaces the file atomically (temporary file in the same
 // folder, then rename): a crash or a full disk never leaves a truncated file.
-// The first write creates the file and its folder. A failed write is ignored
-// and reported only through the return value.
+// The first write creates the file and its folder. A failed write changes
+// nothing; it returns false and WriteError() says why.
 class IniFile {
 public:
     explicit IniFile(QString path);
@@ -38,10 +38,19 @@ public:
     bool DeleteKey(const QString& section, const QString& key);
     bool EraseSection(const QString& section);
 
+    // Why the last failed write of this object failed ("Permission denied",
+    // "No space left on device", ...); empty after a write that worked.
+    const QString& WriteError() const { return writeError_; }
+
 private:
     QString path_;
     std::shared_ptr<QByteArray> memory_;
+    QString writeError_;
 };
+
+// Why the INI file at path cannot be read ("it is a folder", "Permission
+// denied"); empty when it can, or when it does not exist yet.
+QString IniReadProblem(const QString& path);
 
 // A whole INI file held in memory: read once, changed in place, written back
 // atomically in one go. For files with many keys that are read or replaced
@@ -61,8 +70,9 @@ public:
     bool SectionExists(const QString& section) const;
     void Write(const QString& section, const QString& key, const QString& value);
     void EraseSection(const QString& section);
-    // Replaces the file at path, creating its folder when needed.
-    bool Save(const QString& path) const;
+    // Replaces the file at path, creating its folder when needed. On failure
+    // the file is as it was and error, when given, says why.
+    bool Save(const QString& path, QString* error = nullptr) const;
 
 private:
     struct Data;

@@ -31,11 +31,16 @@ int DefaultZoomIndex(const IniFile& formatIni, const QString& section)
     return index >= 0 && index <= 2 ? index : 0;
 }
 
-void StoreFormatDefaults(const IniFile& formatIni, IniFile& conv, int formatCode)
+bool StoreFormatDefaults(const IniFile& formatIni, IniFile& conv, int formatCode, QString* error)
 {
     const QString section = FormatSection(formatCode);
-    const auto write = [&](const QString& key, const QString& value) { conv.WriteString(section, key, value); };
-    const auto writeIndex = [&](const QString& key, int index) { conv.WriteInteger(section, key, index); };
+    bool stored = true;
+    const auto write = [&](const QString& key, const QString& value) {
+        if (conv.WriteString(section, key, value) || !stored) return;
+        stored = false;
+        if (error) *error = conv.WriteError();
+    };
+    const auto writeIndex = [&](const QString& key, int index) { write(key, QString::number(index)); };
 
     if (const auto pick = DefaultItem(formatIni, section, QStringLiteral("VideoEncoder"))) {
         writeIndex(QStringLiteral("iVideoEncoder"), pick->index);
@@ -92,4 +97,5 @@ void StoreFormatDefaults(const IniFile& formatIni, IniFile& conv, int formatCode
         } catch (const std::invalid_argument&) {
         }
     }
+    return stored;
 }

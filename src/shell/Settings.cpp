@@ -33,6 +33,14 @@ int ConverterSettings::Volume() const
 
 int ConverterSettings::MuteValue() const { return ReadInt(kMute, 0); }
 int ConverterSettings::Priority() const { return ReadInt(kPriority, 1); }
+
+int ConverterSettings::FilesAtOnce() const
+{
+    const int files = ReadInt(kFilesAtOnce, 1);
+    return files < 0 ? 1 : files;
+}
+
+void ConverterSettings::SetFilesAtOnce(int files) { WriteInt(kFilesAtOnce, files < 0 ? 1 : files); }
 bool ConverterSettings::SnapFullSize() const { return Flag(kSnapFullSize); }
 bool ConverterSettings::SnapSmallSize() const { return Flag(kSnapSmallSize); }
 bool ConverterSettings::SnapBmp() const { return Flag(kSnapBmp); }

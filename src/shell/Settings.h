@@ -24,6 +24,9 @@ inline const QString kSnapSmallSize = QStringLiteral("snapSmallSize");
 inline const QString kSnapBmp = QStringLiteral("snapBmp");
 inline const QString kSnapJpg = QStringLiteral("snapJpg");
 inline const QString kJpgCmp = QStringLiteral("jpgCmp");
+// Files a run converts at the same time: 0 is "Automatic", missing is 1.
+inline const QString kFilesAtOnce = QStringLiteral("filesAtOnce");
+inline constexpr int kFilesAtOnceAutomatic = 0;
 
 // The format of a fresh installation, for every reader of "FormatCode" and
 // "FormatName" that finds nothing stored: the catalogue's H.264 entry, so the
@@ -59,6 +62,7 @@ public:
     bool SnapBmp() const;
     bool SnapJpg() const;
     int JpgCmp() const;              // default 30
+    int FilesAtOnce() const;         // default 1; a negative or unreadable value is 1
 
     void SetOutPutDir(const QString& folder);
     void SetSnapOutPutDir(const QString& folder);
@@ -67,6 +71,7 @@ public:
     void SetFormat(int code, const QString& name);
     void SetVolume(int volume);
     void SetMute(bool mute);
+    void SetFilesAtOnce(int files);  // 0 for Automatic
 
     QString ReadText(const QString& key, const QString& defaultValue) const;
     int ReadInt(const QString& key, int defaultValue) const;

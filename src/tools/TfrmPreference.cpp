@@ -10,6 +10,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,9 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
+#include <QThread>
+
+#include <algorithm>
 
 #include <utility>
 
@@ -104,13 +108,24 @@ TfrmPreference::TfrmPreference(QWidget* parent) : QDialog(parent)
         priorityItems->addButton(item, i);
     }
 
+    auto* filesCaption = Caption(this, QStringLiteral("Files converted at once:"), 14, 334, 160);
+    cbFilesAtOnce = new QComboBox(this);
+    cbFilesAtOnce->setGeometry(180, 330, 120, 26);
+    cbFilesAtOnce->addItem(QStringLiteral("Automatic"), settings::kFilesAtOnceAutomatic);
+    for (int files = 1; files <= std::max(8, QThread::idealThreadCount()); ++files)
+        cbFilesAtOnce->addItem(QString::number(files), files);
+    cbFilesAtOnce->setToolTip(QStringLiteral(
+        "Automatic converts one file at a time with encoders that use every core themselves (H.264, H.265, VP9, "
+        "AV1) and one file a core with the others."));
+    filesCaption->setBuddy(cbFilesAtOnce);
+
     btnDefault = new QPushButton(QStringLiteral("&Default"), this);
-    btnDefault->setGeometry(10, 344, 88, 28);
+    btnDefault->setGeometry(10, 374, 88, 28);
     btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-    btnOk->setGeometry(288, 344, 88, 28);
+    btnOk->setGeometry(288, 374, 88, 28);
     btnOk->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setGeometry(382, 344, 88, 28);
+    btnCancel->setGeometry(382, 374, 88, 28);
 
     connect(btnBrows, &QPushButton::clicked, this, &TfrmPreference::btnBrowsClick);
     connect(btnOpen, &QPushButton::clicked, this, &TfrmPreference::btnOpenClick);
@@ -160,7 +175,7 @@ void TfrmPreference::showEvent(QShowEvent* event)
 
 void TfrmPreference::FormShow()
 {
-    setFixedSize(480, 390);
+    setFixedSize(480, 420);
     spedCmp->setRange(1, 100);
     trcCmp->setRange(1, 100);
     ApplyCurrentTheme(this);
@@ -188,6 +203,10 @@ void TfrmPreference::FormShow()
     spedCmp->setValue(settings.JpgCmp());
     trcCmp->setValue(spedCmp->value());
     SetPriorityIndex(settings.ReadInt(QStringLiteral("Priority"), 1));
+    // A stored count beyond the list still shows as itself.
+    const int files = settings.FilesAtOnce();
+    if (cbFilesAtOnce->findData(files) < 0) cbFilesAtOnce->addItem(QString::number(files), files);
+    cbFilesAtOnce->setCurrentIndex(cbFilesAtOnce->findData(files));
 }
 
 void TfrmPreference::btnBrowsClick()
@@ -215,6 +234,7 @@ void TfrmPreference::btnDefaultClick()
     ckFullSize->setChecked(true);
     ckSmallSize->setChecked(false);
     SetPriorityIndex(1);
+    cbFilesAtOnce->setCurrentIndex(cbFilesAtOnce->findData(1));
     spedCmp->setValue(20);
     trcCmp->setValue(20);
 }
@@ -230,5 +250,6 @@ void TfrmPreference::btnOkClick()
     settings.WriteInt(settings::kSnapJpg, ckJpg->isChecked() ? 1 : 0);
     if (spedCmp->value() > 0) settings.WriteInt(settings::kJpgCmp, spedCmp->value());
     settings.WriteInt(settings::kPriority, PriorityIndex());
+    settings.SetFilesAtOnce(cbFilesAtOnce->currentData().toInt());
     accept();
 }

@@ -4,6 +4,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -11,7 +12,7 @@ class QSlider;
 class QSpinBox;
 
 // The snapshot folder, sizes, formats and JPEG quality, and the work
-// priority of conversion runs.
+// priority and the number of files converted at once of conversion runs.
 class TfrmPreference : public QDialog {
     Q_OBJECT
 public:
@@ -37,6 +38,8 @@ public:
     QGroupBox* rdGrpPriority;
     // The four priority entries, "Idle", "Normal", "Lower", "Lowest", by index.
     QButtonGroup* priorityItems;
+    // "Automatic", then 1, 2, ... files at once.
+    QComboBox* cbFilesAtOnce;
     QPushButton* btnDefault;
     QPushButton* btnOk;
     QPushButton* btnCancel;

@@ -1,6 +1,7 @@
 // Start on the main window: files added through the open dialog, checked rows
 // converted one after another in the progress window, the after-run choices.
 #include "conversion/MainWindowRun.h"
+#include "conversion/ShutdownCountdown.h"
 #include "conversion/TfrmProgress.h"
 #include "media/TFFmpegVCL.h"
 #include "shell/Settings.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -43,13 +45,25 @@ struct Fixture {
         QTimer timer;
         timer.setInterval(20);
         QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (run->ProgressWindow() && run->ProgressWindow()->isVisible() && watch) watch();
+            TfrmProgress* progress = run->ProgressWindow();
+            if (!progress || !progress->isVisible()) return;
+            // A finished run waits in its summary, counting down first when
+            // asked to shut down.
+            if (progress->SummaryShown()) {
+                summaries << progress->txtSummary->toPlainText();
+                if (!progress->countdown->Running() && closeSummary) progress->btnClose->click();
+                return;
+            }
+            if (watch) watch();
         });
         timer.start();
         window.btnStartLarge->click();
     }
 
     QString Progress(int row) { return window.Files().Text(row, SourceFileList::kProgress); }
+
+    QStringList summaries;
+    bool closeSummary = true;
 
     TestEnvironment& env;
     TfrmMain window;
@@ -108,6 +122,11 @@ private slots:
         QVERIFY(!f.run->ProgressWindow()->isVisible());
         QCOMPARE(env.openedFolders, QStringList{out});
         QCOMPARE(env.shutdowns, 0);
+        // The window waited with what became of each file until it was closed.
+        QVERIFY(!f.summaries.isEmpty());
+        QCOMPARE(f.summaries.last(), QString("2 converted\n\nConverted: flv1_mp3.flv -> %1/flv1_mp3_(new).mp4\n"
+                                              "Converted: video_only.flv -> %1/video_only_(new).mp4")
+                                          .arg(out));
         QVERIFY(f.window.btnAdd->isEnabled() && f.window.btnStart->isEnabled());
         QVERIFY(!f.window.btnStop->isEnabled() && !f.window.btnPause->isEnabled());
 
@@ -127,6 +146,8 @@ private slots:
         }();
         f.run->ProgressWindow()->ckOpen->setChecked(false);
         f.run->ProgressWindow()->ckShutDown->setChecked(true);
+        // The countdown before the shutdown, a hundred times faster.
+        f.run->ProgressWindow()->CountdownTickMs = 10;
         bool openChecked = false;
         QObject::connect(f.window.encoder, &TFFmpegVCL::progress, &f.window,
                          [&] { openChecked = f.run->ProgressWindow()->ckOpen->isChecked(); });
@@ -139,6 +160,44 @@ private slots:
         QFile first(out + "/flv1_mp3_(new).mp4");
         QVERIFY(first.open(QIODevice::ReadOnly));
         QCOMPARE(first.readAll(), firstOutput);
+    }
+
+    void theShutdownCountdownCanBeCancelled()
+    {
+        TestEnvironment env;
+        const QString out = env.MakeFolder("out");
+        env.WriteConverterIni(("[settings]\nOutPutDir=" + out + "\nFormatCode=102\n").toUtf8());
+        // Long enough for the box to be checked while it converts.
+        QTemporaryDir dir;
+        const QString clip = MakeLongClip(dir, "clip.flv", 20);
+        QVERIFY(!clip.isEmpty());
+        Fixture f(env, {clip});
+        f.closeSummary = false;
+        QString countdownText;
+        bool cancelled = false;
+        QTimer act;
+        act.setInterval(20);
+        QObject::connect(&act, &QTimer::timeout, [&] {
+            TfrmProgress* progress = f.run->ProgressWindow();
+            if (!progress || !progress->SummaryShown()) {
+                if (progress && progress->isVisible()) progress->ckShutDown->setChecked(true);
+                return;
+            }
+            if (!cancelled && progress->countdown->Running()) {
+                countdownText = progress->lblCountdown->text();
+                progress->btnCancelShutdown->click();
+                cancelled = true;
+                return;
+            }
+            progress->btnClose->click();
+        });
+        act.start();
+        f.Start();
+        QVERIFY(cancelled);
+        QVERIFY2(countdownText.startsWith("Shutting down the computer in "), qPrintable(countdownText));
+        QCOMPARE(f.run->ProgressWindow()->lblCountdown->text(), QString("Shutdown cancelled."));
+        QCOMPARE(env.shutdowns, 0);
+        QCOMPARE(f.Progress(0), QString("100%"));
     }
 
     void noCheckedRowOnlyWarns()

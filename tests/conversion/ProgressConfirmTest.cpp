@@ -45,7 +45,10 @@ private:
         timer.setInterval(20);
         QObject::connect(&timer, &QTimer::timeout, [&] {
             TfrmProgress* progress = run.ProgressWindow();
-            if (done || !progress || !progress->isVisible()) return;
+            if (!progress || !progress->isVisible()) return;
+            // A run that went to its end waits in its summary to be closed.
+            if (progress->SummaryShown()) progress->btnClose->click();
+            if (done) return;
             done = true;
             act(*progress);
         });

@@ -120,4 +120,29 @@ expect "and names the encoder" grep -q "nosuchcodec" "$work/stderr"
 ffmpeg -v error -nostdin -f lavfi -i testsrc=s=320x240:r=25:d=2 -c:v mjpeg "$work/y.avi"
 check "probe of an MJPEG AVI" 0 "$cli" --probe "$work/y.avi"
 
+# Several files at once: same-named sources get the names they would get one
+# after another, and every output decodes cleanly with the source's length.
+check "--jobs needs a number from 1" 2 "$cli" --jobs 0 "$clips/flv1_mp3.flv"
+check "--jobs takes no words but auto" 2 "$cli" --jobs many "$clips/flv1_mp3.flv"
+mkdir -p "$work/jobs/a" "$work/jobs/b"
+ffmpeg -v error -nostdin -f lavfi -i testsrc2=s=320x240:r=25:d=2 -c:v flv1 "$work/jobs/a/clip.flv"
+ffmpeg -v error -nostdin -f lavfi -i testsrc2=s=320x240:r=25:d=3 -c:v flv1 "$work/jobs/b/clip.flv"
+jobs_out="$work/jobs/out"
+check "two files at once" 0 "$cli" --config-dir "$work/cfg" --output-dir "$jobs_out" --format 104 --jobs 2 \
+  "$work/jobs/a/clip.flv" "$work/jobs/b/clip.flv" "$clips/flv1_mp3.flv"
+expect "a line per file" [ "$(wc -l < "$work/stdout")" = 3 ]
+expect "the first source keeps the first name" grep -qF "jobs/a/clip.flv -> $jobs_out/clip_(new).avi" "$work/stdout"
+expect "the second gets the next" grep -qF "jobs/b/clip.flv -> $jobs_out/clip_(new_1).avi" "$work/stdout"
+expect "three files and nothing else" [ "$(ls -A "$jobs_out" | wc -l)" = 3 ]
+for pair in "clip_(new).avi 2" "clip_(new_1).avi 3" "flv1_mp3_(new).avi 0"; do
+  set -- $pair
+  expect "$1 decodes cleanly" [ -z "$(ffmpeg -v error -nostdin -i "$jobs_out/$1" -f null - 2>&1)" ]
+  [ "$2" = 0 ] && continue
+  got=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$jobs_out/$1")
+  expect "$1 lasts $2 s (got $got)" awk -v d="$got" -v want="$2" 'BEGIN { exit !(d > want - 0.15 && d < want + 0.15) }'
+done
+check "auto is a number of files too" 0 "$cli" --config-dir "$work/cfg" --output-dir "$jobs_out" --format 104 \
+  --jobs auto "$work/jobs/a/clip.flv"
+expect "and steps past the names taken" [ -s "$jobs_out/clip_(new_2).avi" ]
+
 finish

@@ -150,8 +150,26 @@ TEST_F(IniFileTest, WriteThatMeetsAFullDiskKeepsTheLastGoodFileWhole)
         FileSizeLimit limit(64);
         EXPECT_FALSE(ini.WriteString("settings", "another", "value"));
     }
+    EXPECT_EQ(ini.WriteError(), "File too large");
     EXPECT_EQ(ReadRaw(), good);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"test.ini"});
+}
+
+TEST_F(IniFileTest, AnIniThatIsAFolderIsSaidAndStaysAFolder)
+{
+    ASSERT_TRUE(QDir().mkpath(Path()));
+    IniFile ini(Path());
+    EXPECT_EQ(IniReadProblem(Path()), "it is a folder");
+    EXPECT_FALSE(ini.WriteString("settings", "volume", "100"));
+    EXPECT_EQ(ini.WriteError(), "it is a folder");
+    EXPECT_TRUE(QFileInfo(Path()).isDir());
+    // Once the folder is gone, the file is missing, which is no problem, and
+    // a write that works clears what the last one said.
+    ASSERT_TRUE(QDir(Path()).removeRecursively());
+    EXPECT_EQ(IniReadProblem(Path()), QString());
+    ASSERT_TRUE(ini.WriteString("settings", "volume", "100"));
+    EXPECT_EQ(ini.WriteError(), QString());
+    EXPECT_EQ(IniReadProblem(Path()), QString());
 }
 
 TEST_F(IniFileTest, LineBreaksInValuesCannotInjectKeys)

@@ -4,6 +4,7 @@
 #include "ProfilesTestSupport.h"
 
 #include "conversion/MainWindowRun.h"
+#include "conversion/TfrmProgress.h"
 #include "profiles/ParameterBoxes.h"
 #include "profiles/TfrmSettings.h"
 #include "shell/SourceFileList.h"
@@ -113,6 +114,14 @@ private slots:
         w.window.btnAddClick();
         QVERIFY(added.wait(20000));
         QCOMPARE(w.window.Files().RowCount(), 1);
+        // The window stays up with the run's summary until closed.
+        QTimer closer;
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            for (auto* progress : w.window.findChildren<TfrmProgress*>())
+                if (progress->SummaryShown()) progress->btnClose->click();
+        });
+        closer.start();
         w.window.btnStartLarge->click();
         QTRY_COMPARE_WITH_TIMEOUT(w.window.Files().Text(0, SourceFileList::kProgress), QString("100%"), 60000);
         QCOMPARE(FilesIn(startOut).size(), 1);

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -68,7 +69,7 @@ private slots:
             seen = tools->Preference();
             QVERIFY(seen && seen->isVisible() && seen->isModal());
             QCOMPARE(seen->windowTitle(), QString("Preference"));
-            QCOMPARE(seen->size(), QSize(480, 390));
+            QCOMPARE(seen->size(), QSize(480, 420));
             QCOMPARE(seen->palette().color(QPalette::Window), ThemeAt(4).window);
             seen->btnCancel->click();
         });
@@ -264,6 +265,27 @@ private slots:
         QCOMPARE(settings.JpgCmp(), 20);
         QCOMPARE(settings.Priority(), 1);
         QVERIFY(settings.SnapFullSize() && !settings.SnapSmallSize() && settings.SnapBmp() && !settings.SnapJpg());
+    }
+
+    void filesAtOnceShowsAndStoresTheSetting()
+    {
+        TestEnvironment env;
+        env.WriteConverterIni("[settings]\nfilesAtOnce=0\n");
+        Fixture f;
+        f.Show();
+        QCOMPARE(f.dialog->cbFilesAtOnce->currentText(), QString("Automatic"));
+        f.dialog->cbFilesAtOnce->setCurrentText("2");
+        f.dialog->btnOk->click();
+        QCOMPARE(ConverterSettings(env.converterIni()).FilesAtOnce(), 2);
+
+        // A count beyond the list is kept as it is; Default goes back to one at a time.
+        env.WriteConverterIni("[settings]\nfilesAtOnce=40\n");
+        f.Show();
+        QCOMPARE(f.dialog->cbFilesAtOnce->currentText(), QString("40"));
+        f.dialog->btnDefault->click();
+        QCOMPARE(f.dialog->cbFilesAtOnce->currentText(), QString("1"));
+        f.dialog->btnOk->click();
+        QCOMPARE(ConverterSettings(env.converterIni()).FilesAtOnce(), 1);
     }
 
     void browseStoresAtOnce()

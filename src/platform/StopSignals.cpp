@@ -1,4 +1,4 @@
-#include "batch/StopSignals.h"
+#include "platform/StopSignals.h"
 
 #include <QSocketNotifier>
 
