@@ -12,6 +12,7 @@ void SwsDeleter::operator()(SwsContext* context) const { sws_freeContext(context
 
 const int kRoundTripSwsFlags = SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP;
 const char* const kRoundTripScaleFlags = "bicubic+accurate_rnd+full_chroma_int+full_chroma_inp";
+const int kPatchSwsFlags = SWS_BILINEAR;
 
 namespace {
 
@@ -108,42 +109,50 @@ bool FramePatch::Read(const AVFrame* frame, FrameArea area)
 {
     area_ = area;
     const AVPixelFormat format = AVPixelFormat(frame->format);
-    toBgr_.reset(sws_getCachedContext(toBgr_.release(), area.width, area.height, format, area.width, area.height,
-                                      AV_PIX_FMT_BGR24, kRoundTripSwsFlags, nullptr, nullptr, nullptr));
-    fromBgr_.reset(sws_getCachedContext(fromBgr_.release(), area.width, area.height, AV_PIX_FMT_BGR24, area.width,
-                                        area.height, format, kRoundTripSwsFlags, nullptr, nullptr, nullptr));
-    if (!toBgr_ || !fromBgr_) return false;
-    if (!bgr_ || bgr_->width != area.width || bgr_->height != area.height) {
-        bgr_ = NewVideoFrame(AV_PIX_FMT_BGR24, area.width, area.height);
-        if (!bgr_) return false;
+    if (converters_.size() > 32) converters_.clear(); // items that move or change size
+    Converters& c = converters_[{area.width, area.height, frame->format}];
+    current_ = &c;
+    if (!c.toBgr) {
+        c.toBgr.reset(sws_getContext(area.width, area.height, format, area.width, area.height, AV_PIX_FMT_BGR24,
+                                     kPatchSwsFlags, nullptr, nullptr, nullptr));
+        c.fromBgr.reset(sws_getContext(area.width, area.height, AV_PIX_FMT_BGR24, area.width, area.height, format,
+                                       kPatchSwsFlags, nullptr, nullptr, nullptr));
+        c.bgr = NewVideoFrame(AV_PIX_FMT_BGR24, area.width, area.height);
+        c.back = NewVideoFrame(format, area.width, area.height);
     }
-    if (!back_ || back_->width != area.width || back_->height != area.height || back_->format != format) {
-        back_ = NewVideoFrame(format, area.width, area.height);
-        if (!back_) return false;
+    if (!c.toBgr || !c.fromBgr || !c.bgr || !c.back) {
+        converters_.clear();
+        current_ = nullptr;
+        return false;
     }
+    FramePtr& bgr = c.bgr;
     uint8_t* source[4];
     AreaPointers(frame, area, source);
-    if (sws_scale(toBgr_.get(), source, frame->linesize, 0, area.height, bgr_->data, bgr_->linesize) < 0) return false;
+    if (sws_scale(c.toBgr.get(), source, frame->linesize, 0, area.height, bgr->data, bgr->linesize) < 0) return false;
     const size_t row = size_t(area.width) * 3;
     original_.resize(row * size_t(area.height));
     for (int y = 0; y < area.height; ++y)
-        std::memcpy(original_.data() + row * y, bgr_->data[0] + ptrdiff_t(y) * bgr_->linesize[0], row);
+        std::memcpy(original_.data() + row * y, bgr->data[0] + ptrdiff_t(y) * bgr->linesize[0], row);
     return true;
 }
 
 Bitmap24 FramePatch::View()
 {
-    return Bitmap24(bgr_->data[0], bgr_->width, bgr_->height, bgr_->linesize[0]);
+    const AVFrame* bgr = current_->bgr.get();
+    return Bitmap24(bgr->data[0], bgr->width, bgr->height, bgr->linesize[0]);
 }
 
 bool FramePatch::Write(AVFrame* frame)
 {
+    if (!current_) return false;
+    const FramePtr& bgr = current_->bgr;
+    const FramePtr& back = current_->back;
     const int w = area_.width, h = area_.height;
     const size_t row = size_t(w) * 3;
     std::vector<uint8_t> changed(size_t(w) * h);
     bool any = false;
     for (int y = 0; y < h; ++y) {
-        const uint8_t* now = bgr_->data[0] + ptrdiff_t(y) * bgr_->linesize[0];
+        const uint8_t* now = bgr->data[0] + ptrdiff_t(y) * bgr->linesize[0];
         const uint8_t* was = original_.data() + row * y;
         for (int x = 0; x < w; ++x) {
             const bool differs = std::memcmp(now + x * 3, was + x * 3, 3) != 0;
@@ -152,7 +161,7 @@ bool FramePatch::Write(AVFrame* frame)
         }
     }
     if (!any) return true;
-    if (sws_scale(fromBgr_.get(), bgr_->data, bgr_->linesize, 0, h, back_->data, back_->linesize) < 0) return false;
+    if (sws_scale(current_->fromBgr.get(), bgr->data, bgr->linesize, 0, h, back->data, back->linesize) < 0) return false;
 
     const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
     uint8_t* target[4];
@@ -164,7 +173,7 @@ bool FramePatch::Write(AVFrame* frame)
         const int planeW = -((-w) >> sx), planeH = -((-h) >> sy);
         for (int py = 0; py < planeH; ++py) {
             uint8_t* out = target[p] + ptrdiff_t(py) * frame->linesize[p];
-            const uint8_t* in = back_->data[p] + ptrdiff_t(py) * back_->linesize[p];
+            const uint8_t* in = back->data[p] + ptrdiff_t(py) * back->linesize[p];
             const int y0 = py << sy, y1 = std::min(h, (py + 1) << sy);
             for (int px = 0; px < planeW; ++px) {
                 const int x0 = px << sx, x1 = std::min(w, (px + 1) << sx);

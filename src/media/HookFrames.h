@@ -5,6 +5,8 @@
 #include "media/Transcoder.h"
 
 #include <cstdint>
+#include <map>
+#include <tuple>
 #include <memory>
 #include <vector>
 
@@ -18,6 +20,9 @@ using SwsPtr = std::unique_ptr<SwsContext, SwsDeleter>;
 // direct conversion gives: exact rounding and full-resolution chroma both ways.
 extern const int kRoundTripSwsFlags;
 extern const char* const kRoundTripScaleFlags;
+// A patch's pixels that the hook leaves alone keep their decoded values
+// whatever the conversion, so the patch takes the fast one.
+extern const int kPatchSwsFlags;
 
 // Converts frames of any format to 24-bit BGR at their own size.
 class BgrConverter {
@@ -49,9 +54,15 @@ public:
     bool Write(AVFrame* frame);
 
 private:
+    // A frame's areas differ in size, and setting up a conversion costs more
+    // than a small area's pixels: one set is kept per size and format.
+    struct Converters {
+        SwsPtr toBgr, fromBgr;
+        FramePtr bgr;  // the patch in BGR
+        FramePtr back; // the patch in the frame's format
+    };
     FrameArea area_;
-    FramePtr bgr_;
+    Converters* current_ = nullptr;
+    std::map<std::tuple<int, int, int>, Converters> converters_;
     std::vector<uint8_t> original_; // the BGR rows as read, packed
-    FramePtr back_;                 // the patch in the frame's format
-    SwsPtr toBgr_, fromBgr_;
 };

@@ -34,7 +34,7 @@ usage_case() { # usage_case <piece of the message> <arguments...>
   expect "  writes nothing on standard output" [ ! -s "$work/stdout" ]
 }
 usage_case "--fast" --fast "$clip"
-usage_case "--jobs" --jobs 2 "$clip"
+usage_case "--jobs" --jobs 0 "$clip"
 usage_case "no format \"150\"" --format 150 "$clip"
 usage_case "no format \"Flash\"" -f Flash "$clip"
 usage_case "--trim-start" --trim-start ten "$clip"

@@ -10,20 +10,7 @@ source "$(dirname "$0")/../support/cli_checks.sh"
 set -m
 
 long=$work/long.flv
-ffmpeg -v error -nostdin -f lavfi -i testsrc2=size=320x240:rate=25:duration=120 \
-  -f lavfi -i sine=frequency=440:sample_rate=44100:duration=120 -c:v flv1 -q:v 5 -c:a libmp3lame -shortest "$long"
-
-# wait_for_part <folder> <pid>: true once a temporary file shows in the folder
-# while the program still runs; gives up after 120 s.
-wait_for_part() {
-  local deadline=$((SECONDS + 120))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    if compgen -G "$1/.long_*.part" > /dev/null; then return 0; fi
-    kill -0 "$2" 2> /dev/null || return 1
-    sleep 0.05
-  done
-  return 1
-}
+make_long_clip "$long"
 
 for signal in INT TERM HUP PIPE; do
   number=$(kill -l "$signal")

@@ -208,8 +208,8 @@ TEST(BuildJobOptions, UnusableFrameSizeAsksForTheDefault)
         {"640", QMessageBox::No, "640x360"},   {nullptr, QMessageBox::Yes, "320x240"},
     };
     for (const auto& c : cases) {
-        Keys keys{{"paraVideoEncoder", "mpeg4"}};
-        if (c.size) keys.push_back({"paraVideoSize", c.size});
+        const Keys keys = c.size ? Keys{{"paraVideoEncoder", "mpeg4"}, {"paraVideoSize", c.size}}
+                                 : Keys{{"paraVideoEncoder", "mpeg4"}};
         Builder b("mp4", keys);
         b.env.dialogs.ScriptButton(c.answer);
         EXPECT_EQ(b.Build(Source(640, 360), Row("full")).FrameSize, c.frameSize);

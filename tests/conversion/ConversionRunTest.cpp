@@ -171,7 +171,7 @@ TEST_F(RunFixture, AFileThatTakesTheNameMidRunStaysAndTheWrittenFileIsReported)
 {
     ConverterSettings(env.converterIni()).SetFormat(104, "AVI Video (*.avi)");
     TlvFilesRecord& record = Record(ClipPath("flv1_mp3.flv"));
-    record.Brightness = 200; // the frame hook runs while the task writes
+    record.Saturation = 100; // the frame hook runs while the task writes
     ASSERT_EQ(run->Prepare({{0, record}}), 1);
     const QString planned = run->DestinationOfTask(0);
     ASSERT_EQ(planned, out + "/flv1_mp3_(new).avi");

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -31,6 +32,8 @@ struct Fault {
     std::function<std::shared_ptr<void>(TestEnvironment& env)> arrange;
     const char* cause;
 };
+
+void PrintTo(const Fault& fault, std::ostream* os) { *os << fault.name; }
 
 QByteArray ReadAll(const QString& path)
 {
