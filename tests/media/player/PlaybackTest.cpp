@@ -129,6 +129,15 @@ void PlaybackTest::cutOffFilePlaysToTheCutAndEnds()
     QVERIFY2(events.LastPosition() >= lastFrame - 200000 && events.LastPosition() <= lastFrame + 200000,
              qPrintable(QString("%1 vs %2").arg(events.LastPosition()).arg(lastFrame)));
     QCOMPARE(player.CurrentPicture().Width(), 320);
+
+    // A seek into the part that is missing returns and leaves the last
+    // picture there is; one back into what is there shows that picture.
+    player.SeekTo(0, true, lastFrame + 1500000);
+    QCOMPARE(player.CurrentPicture().Width(), 320);
+    QVERIFY(player.CurrentPosition() <= lastFrame + 200000);
+    const int64_t early = times[times.size() / 2];
+    player.SeekTo(0, true, early);
+    QCOMPARE(player.CurrentPosition(), early);
     player.ClosePlayback(true);
     QCOMPARE(events.states.back(), psStop);
 }
