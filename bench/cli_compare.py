@@ -23,8 +23,9 @@ CLIPS = int(sys.argv[3]) if len(sys.argv) > 3 else 10
 SECONDS = int(sys.argv[4]) if len(sys.argv) > 4 else 10
 
 # The default profile of format 103: 640x480, 768 kbit/s, 25 fps, GOP 250,
-# level 3.0, AAC 128 kbit/s 44.1 kHz stereo.
-FFMPEG_ARGS = ["-c:v", "libx264", "-b:v", "768k", "-g", "250", "-level", "30", "-r", "25", "-s", "640x480",
+# level 3.0, CAVLC, 10 Mbit/s ceiling and buffer, AAC 128 kbit/s 44.1 kHz stereo.
+FFMPEG_ARGS = ["-c:v", "libx264", "-b:v", "768k", "-g", "250", "-level", "30", "-coder", "0",
+               "-maxrate", "10M", "-bufsize", "10M", "-r", "25", "-s", "640x480",
                "-c:a", "aac", "-b:a", "128k", "-ar", "44100", "-ac", "2"]
 
 

@@ -33,6 +33,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -96,30 +98,25 @@ std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv, bool n
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-struct SourceFacts {
-    std::optional<double> seconds;
-    int width = 0, height = 0;
-};
-
-SourceFacts Facts(const QString& file)
-{
-    SourceFacts facts;
-    TAVProbe probe;
-    if (!probe.LoadFile(file)) return facts;
-    const int64_t duration = probe.GetFileStreamInfo().Duration;
-    if (duration > 0) facts.seconds = double(duration) / 1e6;
-    TVideoStreamInfo video;
-    if (probe.VideoStreamCount() > 0 && probe.GetVideoStreamInfo(-1, video))
-        facts.width = video.Width, facts.height = video.Height;
-    return facts;
-}
-
-// One source as the batch program tracks it through the run.
+// One source as the batch program tracks it through the run. Its one probe
+// serves the edits, the crop check, the progress and the run's options.
 struct Source {
     QString given; // as the user named it
-    SourceFacts facts;
+    std::optional<ProbedSource> probed; // empty when the file cannot be opened
+    std::optional<double> seconds;
     std::unique_ptr<TlvFilesRecord> record;
+
+    int Width() const { return probed ? probed->video.width : 0; }
+    int Height() const { return probed ? probed->video.height : 0; }
 };
+
+void ProbeSource(Source& source, const QString& file)
+{
+    TAVProbe probe;
+    if (!probe.LoadFile(file)) return;
+    source.probed = FactsOf(probe);
+    if (source.probed->durationUs > 0) source.seconds = double(source.probed->durationUs) / 1e6;
+}
 
 class Batch {
 public:
@@ -158,12 +155,12 @@ QString Batch::ReadSources()
     for (const QString& file : o_.files) {
         Source source;
         source.given = file;
-        source.facts = Facts(file);
         source.record = std::make_unique<TlvFilesRecord>();
         TlvFilesRecord& record = *source.record;
         record.SourceFile = QFileInfo(file).absoluteFilePath();
+        ProbeSource(source, record.SourceFile);
         if (!o_.editsFile.isEmpty()) {
-            const int32_t seconds = source.facts.seconds ? int32_t(*source.facts.seconds) : 0;
+            const int32_t seconds = source.seconds ? int32_t(*source.seconds) : 0;
             const QString refused = ReadEditsFile(o_.editsFile, record, seconds);
             if (!refused.isEmpty()) return refused;
         }
@@ -199,7 +196,7 @@ void Batch::Report(Source& source, const QString& status, const QString& destina
     if (!success) ++failures_;
     if (!error.isEmpty()) console_.Error(error);
     if (o_.json) {
-        const FileResult result{source.given, destination, formatCode_, status, error, source.facts.seconds, seconds};
+        const FileResult result{source.given, destination, formatCode_, status, error, source.seconds, seconds};
         PrintTo(stdout, QString::fromUtf8(JsonRecord(result)) + QLatin1Char('\n'));
     } else if (success && (!o_.quiet || o_.dryRun)) {
         PrintTo(stdout, source.given + QStringLiteral(" -> ") + destination + QLatin1Char('\n'));
@@ -215,7 +212,7 @@ void Batch::BeginTask(int task)
     const Source& source = sources_[size_t(run_->RowOfTask(task))];
     const QString label = ProgressLabel(task, run_->TaskCount(), source.given);
     ProgressSample start;
-    if (source.facts.seconds) start.total = int64_t(*source.facts.seconds * 1e6);
+    if (source.seconds) start.total = int64_t(*source.seconds * 1e6);
     if (console_.Terminal())
         console_.Progress(TerminalProgressLine(label, start, console_.Width()));
     else
@@ -248,7 +245,7 @@ void Batch::OnTaskEnded(FileRowId row, bool finished, const QString& message, co
         sample.elapsed = seconds;
         sample.bytes = finished ? QFileInfo(destination).size() : 0;
         sample.total = length;
-        if (sample.total <= 0 && source.facts.seconds) sample.total = int64_t(*source.facts.seconds * 1e6);
+        if (sample.total <= 0 && source.seconds) sample.total = int64_t(*source.seconds * 1e6);
         if (finished) sample.position = sample.total;
         const QString label = ProgressLabel(task, run_->TaskCount(), source.given);
         if (console_.Terminal() && finished)
@@ -302,10 +299,10 @@ int Batch::Run(QCoreApplication& app)
     for (size_t i = 0; i < sources_.size(); ++i) {
         Source& source = sources_[i];
         const TlvFilesRecord& r = *source.record;
-        const QString crop = CropFault(r.CropTop, r.CropLeft, r.CropBottom, r.CropRight, source.facts.width,
-                                       source.facts.height);
+        const QString crop =
+            CropFault(r.CropTop, r.CropLeft, r.CropBottom, r.CropRight, source.Width(), source.Height());
         if (!r.HasCrop() || crop.isEmpty()) {
-            rows.push_back({FileRowId(i), *source.record});
+            rows.push_back({FileRowId(i), *source.record, source.probed});
             continue;
         }
         Report(source, QStringLiteral("failed"), {},
@@ -354,6 +351,12 @@ int Batch::Run(QCoreApplication& app)
 
 int main(int argc, char** argv)
 {
+    // Every file of a batch starts new decoder and encoder threads; with an
+    // allocator pool per thread, each new set leaves its pools a little more
+    // fragmented and a long batch creeps up in size. One pool keeps a batch
+    // of any length at the size of its largest file; the codecs allocate
+    // their frames from pools of their own, so nothing waits on it.
+    mallopt(M_ARENA_MAX, 1);
     QStringList arguments;
     // Names stay the bytes they were given as, valid UTF-8 or not.
     for (int i = 0; i < argc; ++i) arguments << FileNameFromBytes(argv[i]);

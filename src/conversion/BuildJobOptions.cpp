@@ -1,5 +1,6 @@
 #include "conversion/BuildJobOptions.h"
 
+#include "conversion/H264Tuning.h"
 #include "conversion/ModernEncoders.h"
 #include "media/TAVProbe.h"
 #include "platform/Dialogs.h"
@@ -207,6 +208,7 @@ void BuildJobOptions(const TlvFilesRecord& row, int formatCode, TOutputOptions& 
 
     // 4. Video codec.
     ApplyVideoCodec(videoEncoder, format, out);
+    if (out.VideoCodec == "libx264") ApplyH264Tuning(conv, section, out);
 
     QString filter;
     if (probe.videoStreamCount <= 0) {

@@ -125,14 +125,17 @@ bool ConversionRun::PrepareRow(RunRow& row, DestinationNamer& namer, QString& er
     ResetInputOptions(input);
     input.InputFileName = record.SourceFile;
 
-    TAVProbe& probe = *engine_.EngineProbe();
-    if (!probe.LoadFile(record.SourceFile)) {
-        error = probe.LastErrMsg();
-        return false;
+    if (!row.probed) {
+        TAVProbe probe;
+        if (!probe.LoadFile(record.SourceFile)) {
+            error = probe.LastErrMsg();
+            return false;
+        }
+        row.probed = FactsOf(probe);
     }
-    const auto closeProbe = qScopeGuard([&probe] { probe.CloseFile(); });
+    const ProbedSource& source = *row.probed;
     if (record.TrimStart >= 0) input.StartPosition = record.TrimStart;
-    int64_t length = probe.GetFileStreamInfo().Duration;
+    int64_t length = source.durationUs;
     if (length > 0 && record.TrimStart > 0) length = std::max<int64_t>(0, length - record.TrimStart);
     if (record.TrimLength > 0) length = length > 0 ? std::min(length, record.TrimLength) : record.TrimLength;
 
@@ -147,16 +150,14 @@ bool ConversionRun::PrepareRow(RunRow& row, DestinationNamer& namer, QString& er
                     .arg(converterIni_.path());
         return false;
     }
-    TAudioStreamInfo audio;
-    const QString audioCodec = probe.GetAudioStreamInfo(-1, audio) ? QString::fromStdString(audio.CodecName) : QString();
     const StreamCopyPlan plan = PlanStreamCopy(
-        chosen, record, audioCodec,
+        chosen, record, source.audioCodec,
         formatIni.ReadString(FormatSection(chosen), QStringLiteral("FileExt"), QStringLiteral("mp4")));
     const int code = plan.formatCode;
     const QString section = FormatSection(code);
     const QString extension = QLatin1Char('.') + plan.extension;
-    const QString destination = outputFolder_ ? namer.NameInFolder(probe.ProbeFileName(), extension, *outputFolder_)
-                                              : namer.Name(probe.ProbeFileName(), extension, settings, dialogs_, parent_);
+    const QString destination = outputFolder_ ? namer.NameInFolder(record.SourceFile, extension, *outputFolder_)
+                                              : namer.Name(record.SourceFile, extension, settings, dialogs_, parent_);
     // The profile is read only once the format's defaults are in place, so a
     // first conversion and the next one use the same zoom.
     if (!settings.ini().SectionExists(section)) {
@@ -182,7 +183,7 @@ bool ConversionRun::PrepareRow(RunRow& row, DestinationNamer& namer, QString& er
         output.VideoDisabled = plan.audioOnly;
         output.SubtitlesDisabled = true;
     } else try {
-        BuildJobOptions(record, code, output, VideoFactsOf(probe), input,
+        BuildJobOptions(record, code, output, source.video, input,
                         ProfileSources{formatIni, settings.ini(), dialogs_, parent_});
     } catch (const ProfileValueError& problem) {
         error = QString::fromUtf8(problem.what());
@@ -191,11 +192,7 @@ bool ConversionRun::PrepareRow(RunRow& row, DestinationNamer& namer, QString& er
         return false;
     }
 
-    const int task = engine_.AddTask(input.InputFileName, input);
-    if (task < 0) {
-        error = engine_.LastErrMsg();
-        return false;
-    }
+    const int task = engine_.AddProbedTask(input);
     output.UseFrameHook = !plan.copy && record.NeedsFrameHook();
     if (!engine_.SetOutputFile(task, destination, output)) {
         error = engine_.LastErrMsg();

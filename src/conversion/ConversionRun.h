@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversion/ProbedSource.h"
 #include "media/MediaRecords.h"
 #include "platform/IniFile.h"
 #include "shell/FileListModel.h"
@@ -22,8 +23,15 @@ class TFFmpegVCL;
 // One file of a run: the id of its row and its record as it was at Start.
 // The run converts its own copy, so the list may change while it goes.
 struct RunRow {
+    RunRow() = default;
+    RunRow(FileRowId id, TlvFilesRecord record, std::optional<ProbedSource> probed = std::nullopt)
+        : id(id), record(std::move(record)), probed(std::move(probed))
+    {
+    }
     FileRowId id = 0;
     TlvFilesRecord record;
+    // The source as the caller has just probed it; without it Prepare probes.
+    std::optional<ProbedSource> probed;
 };
 
 // What a run reports while it goes; the progress window and the batch program

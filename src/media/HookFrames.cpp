@@ -12,6 +12,7 @@ void SwsDeleter::operator()(SwsContext* context) const { sws_freeContext(context
 
 const int kRoundTripSwsFlags = SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP;
 const char* const kRoundTripScaleFlags = "bicubic+accurate_rnd+full_chroma_int+full_chroma_inp";
+const int kPatchSwsFlags = SWS_BILINEAR;
 
 namespace {
 
@@ -113,9 +114,9 @@ bool FramePatch::Read(const AVFrame* frame, FrameArea area)
     current_ = &c;
     if (!c.toBgr) {
         c.toBgr.reset(sws_getContext(area.width, area.height, format, area.width, area.height, AV_PIX_FMT_BGR24,
-                                     kRoundTripSwsFlags, nullptr, nullptr, nullptr));
+                                     kPatchSwsFlags, nullptr, nullptr, nullptr));
         c.fromBgr.reset(sws_getContext(area.width, area.height, AV_PIX_FMT_BGR24, area.width, area.height, format,
-                                       kRoundTripSwsFlags, nullptr, nullptr, nullptr));
+                                       kPatchSwsFlags, nullptr, nullptr, nullptr));
         c.bgr = NewVideoFrame(AV_PIX_FMT_BGR24, area.width, area.height);
         c.back = NewVideoFrame(format, area.width, area.height);
     }

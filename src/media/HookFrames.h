@@ -20,6 +20,9 @@ using SwsPtr = std::unique_ptr<SwsContext, SwsDeleter>;
 // direct conversion gives: exact rounding and full-resolution chroma both ways.
 extern const int kRoundTripSwsFlags;
 extern const char* const kRoundTripScaleFlags;
+// A patch's pixels that the hook leaves alone keep their decoded values
+// whatever the conversion, so the patch takes the fast one.
+extern const int kPatchSwsFlags;
 
 // Converts frames of any format to 24-bit BGR at their own size.
 class BgrConverter {

@@ -14,6 +14,7 @@ extern "C" {
 #include <QDebug>
 #include <QMetaObject>
 
+#include <malloc.h>
 #include <algorithm>
 #include <system_error>
 
@@ -26,6 +27,7 @@ struct TFFmpegVCL::Task {
     TInputOptions input;
     TOutputOptions output;
     bool hasOutput = false;
+    // Loaded only when someone asks for it through InputProbe.
     TAVProbe probe;
 };
 
@@ -123,13 +125,21 @@ void TFFmpegVCL::JoinWorker()
 int TFFmpegVCL::AddTask(const QString& fileName, const TInputOptions& options)
 {
     CheckIdle("AddTask");
-    auto task = std::make_shared<Task>();
-    task->input = options;
-    if (task->input.InputFileName.isEmpty()) task->input.InputFileName = fileName;
-    if (!task->probe.LoadFile(task->input.InputFileName, task->input.InputFormat)) {
-        lastError_ = task->probe.LastErrMsg();
+    TInputOptions input = options;
+    if (input.InputFileName.isEmpty()) input.InputFileName = fileName;
+    TAVProbe probe;
+    if (!probe.LoadFile(input.InputFileName, input.InputFormat)) {
+        lastError_ = probe.LastErrMsg();
         return -1;
     }
+    return AddProbedTask(input);
+}
+
+int TFFmpegVCL::AddProbedTask(const TInputOptions& options)
+{
+    CheckIdle("AddTask");
+    auto task = std::make_shared<Task>();
+    task->input = options;
     lastError_.clear();
     tasks_.push_back(std::move(task));
     return int(tasks_.size()) - 1;
@@ -181,7 +191,9 @@ int TFFmpegVCL::TaskCount() const { return int(tasks_.size()); }
 TAVProbe* TFFmpegVCL::InputProbe(int taskIndex, int inputIndex)
 {
     if (taskIndex < 0 || taskIndex >= int(tasks_.size()) || inputIndex != 0) return nullptr;
-    return &tasks_[size_t(taskIndex)]->probe;
+    Task& task = *tasks_[size_t(taskIndex)];
+    if (!task.probe.Loaded()) task.probe.LoadFile(task.input.InputFileName, task.input.InputFormat);
+    return &task.probe;
 }
 
 void TFFmpegVCL::StartTask(int atOnce)
@@ -343,6 +355,10 @@ void TFFmpegVCL::RunOne(size_t i, Task& task, TaskControl& taskControl, const st
         }
         const TaskResult result = task.output.StreamCopy ? RunRemux(task.input, task.output, cb, taskControl)
                                                          : RunTask(task.input, task.output, cb, taskControl);
+        // The task's threads leave their freed buffers in the allocator's
+        // pools; handing them back keeps a long batch at the size of its
+        // largest file instead of creeping up file by file.
+        malloc_trim(0);
         done.Finished = result.finished;
         done.Exception = result.exception;
         done.ExceptionMsg = FromEngineText(result.message);

@@ -32,7 +32,12 @@ public:
     QString LastLoadError() const;
 
     // Index of the new task, -1 when the file cannot be opened (LastErrMsg says why).
+    // The file is probed and closed again: a task holds its input open only
+    // while it runs, so a long task list costs neither memory nor descriptors.
     int AddTask(const QString& fileName, const TInputOptions& options);
+    // The same for a source its caller has just probed: nothing is read here,
+    // and a source that went bad since fails when its task runs.
+    int AddProbedTask(const TInputOptions& options);
     bool SetOutputFile(int taskIndex, const QString& fileName, const TOutputOptions& options);
     void ClearTasks();
     void RemoveTask(int taskIndex);
@@ -44,6 +49,8 @@ public:
     // Stops the running task, skips the rest and, with wait, returns once idle.
     void StopConversion(bool wait = true);
     int TaskCount() const;
+    // Opens the task's input for questions on first use; it stays open until
+    // the task is removed.
     TAVProbe* InputProbe(int taskIndex, int inputIndex = 0);
     TAVProbe* EngineProbe() { return &engineProbe_; }
     bool Working() const { return working_.load(); }

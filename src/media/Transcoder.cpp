@@ -9,6 +9,7 @@
 #include "media/HookFrames.h"
 #include "media/OptionText.h"
 #include "media/OutputFiles.h"
+#include "media/H264Levels.h"
 #include "media/TargetPresets.h"
 
 extern "C" {
@@ -23,6 +24,7 @@ extern "C" {
 #include <QFile>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -105,6 +107,27 @@ void SetOptions(void* obj, OptionList& options)
         else
             ++it;
     }
+}
+
+// The level libx264 was asked for ("30" or "3.0" in its own option, or the
+// codec context's), raised to the lowest one that holds the picture: a level
+// too small would tell players they can decode a stream they cannot.
+std::string FitH264Level(AVCodecContext* enc, AVRational rate)
+{
+    int requested = enc->level;
+    uint8_t* text = nullptr;
+    if (requested <= 0 && av_opt_get(enc->priv_data, "level", 0, &text) >= 0 && text && *text) {
+        const double value = std::atof(reinterpret_cast<const char*>(text));
+        requested = value < 7 ? int(value * 10 + 0.5) : int(value);
+    }
+    av_free(text);
+    if (requested <= 0) return {};
+    const int fitting = LowestH264Level(enc->width, enc->height, rate, requested);
+    if (fitting <= 0 || fitting == requested) return {};
+    enc->level = fitting;
+    av_opt_set(enc->priv_data, "level", std::to_string(fitting).c_str(), 0);
+    return Format("H.264 level %d.%d cannot hold %dx%d at %.3g frames/s; level %d.%d is used.", requested / 10,
+                  requested % 10, enc->width, enc->height, av_q2d(rate), fitting / 10, fitting % 10);
 }
 
 class Job {
@@ -566,6 +589,7 @@ bool Job::SetUpVideo()
     TakeOption(extra, "an");
     TakeOption(extra, "sn");
     SetOptions(enc, extra);
+    if (x264) Note(FitH264Level(enc, outRate_));
     int rc = avcodec_open2(enc, codec, nullptr);
     if (rc < 0) {
         Fail(Format("Cannot open the %s encoder at %dx%d: %s", codec->name, outW, outH, AvErrorText(rc).c_str()));

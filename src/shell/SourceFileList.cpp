@@ -38,6 +38,7 @@ SourceFileList::SourceFileList(QTreeWidget* view) : view_(view)
 SourceFileList::~SourceFileList()
 {
     QObject::disconnect(view_, &QTreeWidget::itemChanged, view_, nullptr);
+    QObject::disconnect(view_->header(), &QHeaderView::sectionResized, view_, nullptr);
 }
 
 QTreeWidgetItem* SourceFileList::MakeItem(const FileRow& row) const

@@ -104,7 +104,7 @@ TfrmTrim::TfrmTrim(QWidget* parent, SourceFileList& files) : QDialog(parent), fi
     endCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(17, 12, 17, 12);
+    layout->setContentsMargins(15, 12, 15, 12);
     layout->addWidget(imgPreview, 1);
     layout->addWidget(trcPreview, 0, Qt::AlignHCenter);
     layout->addLayout(ControlRow({imgbtnPlay, imgbtnpause, lblPTS, nullptr, lblLength}));
