@@ -232,7 +232,9 @@ void MainWindowPreview::imgbtnSnapClick()
     const Bitmap24 picture = FFPlayer->CurrentPicture();
     if (picture.Width() <= 0 || picture.Height() <= 0) return;
     const QImage full = ImageOfBitmap(picture);
-    const QImage small = SmallSnapshot(full, main_.pan1->size());
+    // The small picture keeps its one size whatever the window's size, so that
+    // files made at different times compare.
+    const QImage small = SmallSnapshot(full);
     if (const std::optional<QString> folder = SaveSnapshots(full, small, &main_)) OpenFolderInFileManager(*folder);
 }
 
