@@ -88,8 +88,11 @@ bool TAVProbe::LoadFile(const QString& fileName, const std::string& formatName)
         });
     }
     if (!usable) {
+        const bool cutOff = LooksTruncated();
         CloseFile();
-        lastError_ = FromEngineText(Format("%s: could not find codec parameters", path.c_str()));
+        lastError_ = FromEngineText(Format(cutOff ? "%s: the file is truncated before any picture or sound"
+                                                  : "%s: could not find codec parameters",
+                                           path.c_str()));
         return false;
     }
     // A picture file renamed .flv opens as a one-frame "video"; converted, it
@@ -99,11 +102,9 @@ bool TAVProbe::LoadFile(const QString& fileName, const std::string& formatName)
         lastError_ = FromEngineText(Format("%s: a still picture (%s), not a video", path.c_str(), picture.c_str()));
         return false;
     }
-    if (LooksTruncated()) {
-        CloseFile();
-        lastError_ = FromEngineText(Format("%s: the file is truncated", path.c_str()));
-        return false;
-    }
+    // What a cut-off file still holds is what the user has: it opens, and
+    // the conversion says where it ends.
+    truncated_ = LooksTruncated();
     return true;
 }
 
@@ -156,6 +157,7 @@ void TAVProbe::CloseFile()
     if (ctx_) avformat_close_input(&ctx_);
     ctx_ = nullptr;
     fileName_.clear();
+    truncated_ = false;
 }
 
 bool TAVProbe::CheckLoaded()
@@ -166,6 +168,8 @@ bool TAVProbe::CheckLoaded()
 }
 
 QString TAVProbe::ProbeFileName() const { return fileName_; }
+
+bool TAVProbe::Truncated() const { return truncated_; }
 
 TFileStreamInfo TAVProbe::GetFileStreamInfo()
 {

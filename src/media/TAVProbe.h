@@ -25,6 +25,9 @@ public:
     bool Loaded() const;
 
     QString ProbeFileName() const;
+    // Whether the loaded file looks cut off (an interrupted download or
+    // copy); it still opens with what it holds.
+    bool Truncated() const;
     TFileStreamInfo GetFileStreamInfo();
     // streamIndex -1 asks for the default stream of that kind.
     bool GetVideoStreamInfo(int streamIndex, TVideoStreamInfo& info);
@@ -48,4 +51,5 @@ private:
     AVFormatContext* ctx_ = nullptr;
     QString fileName_;
     QString lastError_;
+    bool truncated_ = false;
 };

@@ -26,6 +26,22 @@ cut_at "$src/whole.mp4" 50 half.mp4
 cut_at "$src/whole.mp4" 90 ninety.mp4
 cut_at "$src/whole.flv" 50 half.flv
 cut_at "$src/whole.flv" 90 ninety.flv
+head -c 200 "$src/whole.flv" > "$src/stub.flv"
+# Cut at the end of the first tag past half (11-byte header, data, 4-byte size).
+python3 - "$src/whole.flv" "$src/tag.flv" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+end = 9 + 4
+while end < len(data) // 2:
+    end += 11 + int.from_bytes(data[end + 1:end + 4], 'big') + 4
+open(sys.argv[2], 'wb').write(data[:end])
+PY
+# lasts <file> <min s> <max s>: ffprobe's duration of the file lies between.
+lasts() {
+  local d
+  d=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$1") &&
+    awk -v d="$d" -v lo="$2" -v hi="$3" 'BEGIN { exit !(d >= lo && d <= hi) }'
+}
 ff -f lavfi -i testsrc2=size=64x48 -frames:v 1 -f image2 -c:v png "$src/picture.flv"
 latin1=$'caf\xe9'
 cp "$clip" "$src/$latin1.flv"
@@ -105,10 +121,20 @@ row "empty source" 1 0 "$clips/empty.flv|file is empty" -f 103 "$clips/empty.flv
 row "text in a .flv" 1 0 "$clips/text.flv|Unknown input format" -f 103 "$clips/text.flv"
 row "a folder" 1 0 "$src/folder.flv|Is a directory" -f 103 "$src/folder.flv"
 row "a PNG renamed .flv" 1 0 "$src/picture.flv|a still picture (png), not a video" -f 103 "$src/picture.flv"
-row "Flash video cut at 50 %" 1 0 "$src/half.flv|the file is truncated" -f 103 "$src/half.flv"
-row "Flash video cut at 90 %" 1 0 "$src/ninety.flv|the file is truncated" -f 103 "$src/ninety.flv"
 # What is there is converted and kept, with a word of where it ends.
 early=" of 00:00:20; converted what could be read."
+row "Flash video cut at 50 %" 0 1 "$src/half.flv: The source ends early at 00:|$early" -f 103 "$src/half.flv"
+expect "  at about ten seconds" grep -qE "ends early at 00:(0[89]|1[01]) of" "$work/stderr"
+expect "  the output holds about ten seconds" lasts "$work/out/$cases/half_(new).mp4" 9 11
+row "Flash video cut at 90 %" 0 1 "$src/ninety.flv: The source ends early at 00:|$early" -f 103 "$src/ninety.flv"
+expect "  at about eighteen seconds" grep -qE "ends early at 00:1[6-9] of" "$work/stderr"
+expect "  the output holds about eighteen seconds" lasts "$work/out/$cases/ninety_(new).mp4" 16 19
+row "Flash video cut just after a tag" 0 1 "$src/tag.flv: The source ends early at 00:|$early" -f 103 "$src/tag.flv"
+expect "  at about ten seconds" grep -qE "ends early at 00:(0[89]|1[01]) of" "$work/stderr"
+row "Flash video cut before any picture or sound" 1 0 \
+  "$src/stub.flv: the file is truncated before any picture or sound" -f 103 "$src/stub.flv"
+row "a whole Flash video" 0 1 "" -f 103 "$src/whole.flv"
+expect "  no word of an early end" bash -c '! grep -q "ends early" "$1"' _ "$work/stderr"
 row "MP4 cut at 50 %" 0 1 "$src/half.mp4: The source ends early at 00:|$early" -f 104 "$src/half.mp4"
 expect "  at about ten seconds" grep -qE "ends early at 00:(0[89]|1[01]) of" "$work/stderr"
 row "MP4 cut at 90 %" 0 1 "$src/ninety.mp4: The source ends early at 00:|$early" -f 104 "$src/ninety.mp4"

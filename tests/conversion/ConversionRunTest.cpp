@@ -198,6 +198,20 @@ TEST_F(RunFixture, AFileThatTakesTheNameMidRunStaysAndTheWrittenFileIsReported)
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
+// A copy cut off in the middle converts, is kept, and its row says where
+// the source ends.
+TEST_F(RunFixture, ACutOffSourceIsConvertedAndItsRowSaysWhereItEnds)
+{
+    ASSERT_EQ(run->Prepare({{0, Record(ClipPath("truncated.flv"))}, {1, Record(ClipPath("flv1_mp3.flv"))}}), 2);
+    RunToEnd();
+    EXPECT_EQ(ended, (std::vector<std::pair<int, bool>>{{0, true}, {1, true}}));
+    EXPECT_TRUE(status[0].startsWith("100% - The source ends early at 00:0")) << status[0].toStdString();
+    EXPECT_TRUE(status[0].contains(" of 00:00:03;")) << status[0].toStdString();
+    EXPECT_EQ(status[1], "100%");
+    ASSERT_EQ(destinations.size(), 2);
+    EXPECT_EQ(DecodeErrors(destinations[0]), "");
+}
+
 TEST_F(RunFixture, AFailedTaskIsNotMarkedDone)
 {
     run->OverrideOutputFolder("/proc/varnel-out");

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class Convert : public ::testing::Test {
@@ -252,6 +254,25 @@ TEST_F(Convert, SourceOfUnknownDurationConverts)
     EXPECT_NEAR(v.value("nb_frames").toString().toInt(), 50, 1);
 }
 
+// A copy cut off in the middle converts what it holds, and the task says
+// where the source ends against the length its header states; a whole file
+// says nothing of the kind.
+TEST_F(Convert, CutOffSourceConvertsWhatItHoldsAndSaysWhereItEnds)
+{
+    const QList<double> held = VideoFrameTimes(ClipPath("truncated.flv"));
+    ASSERT_GE(held.size(), 5);
+    const double lastHeld = *std::max_element(held.begin(), held.end());
+    const QJsonObject probe = Run("truncated.flv", "cut.mp4", TOutputOptions{});
+    EXPECT_TRUE(last.ExceptionMsg.startsWith("The source ends early at 00:0")) << last.ExceptionMsg.toStdString();
+    EXPECT_TRUE(last.ExceptionMsg.contains(" of 00:00:03; converted what could be read."))
+        << last.ExceptionMsg.toStdString();
+    EXPECT_EQ(DecodeErrors(Out("cut.mp4")), "");
+    EXPECT_NEAR(probe.value("format").toObject().value("duration").toString().toDouble(), lastHeld, 0.2);
+
+    Run("flv1_mp3.flv", "whole.mp4", TOutputOptions{});
+    EXPECT_FALSE(last.ExceptionMsg.contains("ends early")) << last.ExceptionMsg.toStdString();
+}
+
 TEST_F(Convert, ExistingFilesAreNeverOverwritten)
 {
     const QString dest = Out("clip_(new).mp4");
@@ -289,7 +310,6 @@ TEST(AddTask, BadSourcesAreRefusedWithAMessage)
     const std::pair<QString, QString> cases[] = {
         {"missing.flv", "No such file or directory"},
         {"empty.flv", "file is empty"},
-        {"truncated.flv", "truncated"},
         {"text.flv", "Unknown input format"},
     };
     TFFmpegVCL engine;

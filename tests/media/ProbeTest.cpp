@@ -123,7 +123,6 @@ TEST(Probe, BadFilesFailWithAClearMessage)
         {ClipPath("missing.flv"), ClipPath("missing.flv") + ": No such file or directory"},
         {ClipPath("empty.flv"), ClipPath("empty.flv") + ": file is empty"},
         {ClipPath("text.flv"), "Unknown input format: " + ClipPath("text.flv")},
-        {ClipPath("truncated.flv"), ClipPath("truncated.flv") + ": the file is truncated"},
         {ClipsDir(), ClipsDir() + ": "},
     };
     for (const auto& c : cases) {
@@ -165,29 +164,72 @@ TEST(Probe, ValidNonFlvSourcesAreNotTakenForTruncated)
         ASSERT_TRUE(Ffmpeg(arguments + QStringList{dir.filePath(name)}));
         TAVProbe probe;
         EXPECT_TRUE(probe.LoadFile(dir.filePath(name))) << probe.LastErrMsg().toStdString();
+        EXPECT_FALSE(probe.Truncated());
     }
 }
 
-// A Flash video file cut exactly between two tags still ends well short of
-// the length its header states.
-TEST(Probe, FlashVideoCutBetweenTagsIsTruncated)
+namespace {
+
+// The first bytes of a Flash video file up to the end of the first tag that
+// ends past `share` of it (11-byte header, data, 4-byte size), or just the
+// first `share` of its bytes.
+QByteArray FlvHead(const QByteArray& bytes, double share, bool atATag)
 {
-    QFile whole(ClipPath("flv1_mp3.flv"));
-    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
-    const QByteArray bytes = whole.readAll();
-    // Walk the tags (11-byte header, data, 4-byte size) to the first end past a third.
+    const qsizetype want = qsizetype(bytes.size() * share);
+    if (!atATag) return bytes.left(want);
     qsizetype end = 9 + 4;
-    while (end < bytes.size() / 3) {
+    while (end < want) {
         const int data = (uint8_t(bytes[end + 1]) << 16) | (uint8_t(bytes[end + 2]) << 8) | uint8_t(bytes[end + 3]);
         end += 11 + data + 4;
     }
-    ASSERT_LT(end, bytes.size());
+    return bytes.left(end);
+}
+
+} // namespace
+
+// A Flash video file cut off, in the middle of a tag or exactly between two,
+// opens with what it holds and is known to be cut; cut before any picture or
+// sound, it fails and says so.
+TEST(Probe, CutOffFlashVideoOpensAndIsKnownAsCut)
+{
+    for (const char* name : {"flv1_mp3.flv", "h264_aac.flv", "audio_only.flv", "video_only.flv"}) {
+        TAVProbe probe;
+        ASSERT_TRUE(probe.LoadFile(ClipPath(name))) << name;
+        EXPECT_FALSE(probe.Truncated()) << name;
+    }
+    QFile whole(ClipPath("flv1_mp3.flv"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
     QTemporaryDir dir;
-    QFile cut(dir.filePath("cut.flv"));
-    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
-    cut.write(bytes.left(end));
-    cut.close();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"half.flv", FlvHead(bytes, 0.5, false)},
+        {"ninety.flv", FlvHead(bytes, 0.9, false)},
+        {"between-tags.flv", FlvHead(bytes, 0.34, true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile cut(dir.filePath(c.name));
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(c.bytes);
+        cut.close();
+        TAVProbe probe;
+        ASSERT_TRUE(probe.LoadFile(cut.fileName())) << probe.LastErrMsg().toStdString();
+        EXPECT_TRUE(probe.Truncated());
+        EXPECT_EQ(probe.VideoStreamCount(), 1);
+        EXPECT_EQ(probe.AudioStreamCount(), 1);
+        probe.CloseFile();
+        EXPECT_FALSE(probe.Truncated());
+    }
+
+    QFile stub(dir.filePath("stub.flv"));
+    ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+    stub.write(bytes.left(200));
+    stub.close();
     TAVProbe probe;
-    EXPECT_FALSE(probe.LoadFile(cut.fileName()));
-    EXPECT_TRUE(probe.LastErrMsg().endsWith("the file is truncated")) << probe.LastErrMsg().toStdString();
+    EXPECT_FALSE(probe.LoadFile(stub.fileName()));
+    EXPECT_EQ(probe.LastErrMsg(), stub.fileName() + ": the file is truncated before any picture or sound");
+    EXPECT_FALSE(probe.Truncated());
 }

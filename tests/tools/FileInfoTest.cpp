@@ -137,7 +137,7 @@ private slots:
         QTest::newRow("sound only") << "audio_only.flv" << false << false;
         QTest::newRow("not a video") << "text.flv" << false << false;
         QTest::newRow("empty") << "empty.flv" << false << false;
-        QTest::newRow("cut off") << "truncated.flv" << false << false;
+        QTest::newRow("cut off") << "truncated.flv" << true << true;
         QTest::newRow("picture and sound") << "flv1_mp3.flv" << true << true;
         QTest::newRow("picture only") << "video_only.flv" << true << false;
         QTest::newRow("gone") << "missing.flv" << false << false;

@@ -15,6 +15,7 @@ class PlaybackTest : public QObject {
 private slots:
     void playsToEnd_data();
     void playsToEnd();
+    void cutOffFilePlaysToTheCutAndEnds();
     void badFileFailsAndLeavesPlayerIdle_data();
     void badFileFailsAndLeavesPlayerIdle();
 };
@@ -104,12 +105,48 @@ void PlaybackTest::playsToEnd()
     QCOMPARE(events.states.back(), psStop);
 }
 
+// A copy cut off in the middle plays what it holds and ends at the cut,
+// though its header states the whole length.
+void PlaybackTest::cutOffFilePlaysToTheCutAndEnds()
+{
+    const QString path = ClipPath("truncated.flv");
+    const std::vector<int64_t> times = FrameTimes(path);
+    QVERIFY(times.size() >= 5);
+    const int64_t lastFrame = *std::max_element(times.begin(), times.end());
+
+    QWidget screen;
+    screen.resize(200, 150);
+    screen.show();
+    TFFPlayer player;
+    PlayerEvents events;
+    events.Attach(player);
+    QVERIFY2(player.OpenAndPlay(path, &screen), qPrintable(player.LastErrMsg()));
+    QCOMPARE(int(events.opens.size()), 1);
+    QVERIFY2(events.opens[0].duration > lastFrame + 1000000, qPrintable(QString::number(events.opens[0].duration)));
+
+    QTRY_VERIFY_WITH_TIMEOUT(events.Count(psEnd) == 1, 15000);
+    QVERIFY(std::is_sorted(events.positions.begin(), events.positions.end()));
+    QVERIFY2(events.LastPosition() >= lastFrame - 200000 && events.LastPosition() <= lastFrame + 200000,
+             qPrintable(QString("%1 vs %2").arg(events.LastPosition()).arg(lastFrame)));
+    QCOMPARE(player.CurrentPicture().Width(), 320);
+
+    // A seek into the part that is missing returns and leaves the last
+    // picture there is; one back into what is there shows that picture.
+    player.SeekTo(0, true, lastFrame + 1500000);
+    QCOMPARE(player.CurrentPicture().Width(), 320);
+    QVERIFY(player.CurrentPosition() <= lastFrame + 200000);
+    const int64_t early = times[times.size() / 2];
+    player.SeekTo(0, true, early);
+    QCOMPARE(player.CurrentPosition(), early);
+    player.ClosePlayback(true);
+    QCOMPARE(events.states.back(), psStop);
+}
+
 void PlaybackTest::badFileFailsAndLeavesPlayerIdle_data()
 {
     QTest::addColumn<QString>("clip");
     QTest::newRow("missing") << "no_such_file.flv";
     QTest::newRow("empty") << "empty.flv";
-    QTest::newRow("truncated") << "truncated.flv";
     QTest::newRow("text") << "text.flv";
 }
 
