@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStyle>
@@ -82,7 +83,10 @@ TfrmWaterMark::TfrmWaterMark(QWidget* owner, TlvFilesRecord& record, Dialogs& di
     suiTabSheet3 = new QWidget;
     BuildWatermarkPage();
     BuildEffectPage();
-    // On a short screen the pages scroll rather than push the buttons off it.
+    // On a short screen the pages scroll rather than push the buttons off it;
+    // the pages then grow by the scroll bar's width so that none of their
+    // controls is cut at the right.
+    constexpr int kPagesWidth = 308;
     for (auto [page, caption] : {std::pair{suiTabSheet1, QStringLiteral("Watermark")},
                                  std::pair{suiTabSheet3, QStringLiteral("Effect")}}) {
         auto* scroller = new QScrollArea;
@@ -91,8 +95,12 @@ TfrmWaterMark::TfrmWaterMark(QWidget* owner, TlvFilesRecord& record, Dialogs& di
         scroller->setFrameShape(QFrame::NoFrame);
         scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         suiPageControl1->addTab(scroller, caption);
+        QScrollBar* bar = scroller->verticalScrollBar();
+        connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+            if (maximum > 0) suiPageControl1->setFixedWidth(kPagesWidth + bar->sizeHint().width());
+        });
     }
-    suiPageControl1->setFixedWidth(308);
+    suiPageControl1->setFixedWidth(kPagesWidth);
 
     auto* previewGroup = new QGroupBox(QStringLiteral("Source Preview"), this);
     BuildPreview(previewGroup);

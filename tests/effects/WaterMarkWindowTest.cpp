@@ -18,6 +18,8 @@
 #include "tools/Tracker2.h"
 #include "WaterMarkTestSupport.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -88,6 +90,28 @@ private slots:
                  qPrintable(QString("%1x%2").arg(large.width()).arg(large.height())));
         QCOMPARE(window->Entry(0)->Layer->Location(), placed);
         QCOMPARE(window->trcTextHoriz->maximum(), 320);
+    }
+
+    void aShortWindowScrollsItsPageAndCutsNoControl()
+    {
+        TestEnvironment env;
+        TlvFilesRecord record;
+        record.SourceFile = ClipPath("flv1_mp3.flv");
+        auto window = OpenOn(record, env.dialogs);
+        window->resize(window->width(), 420);
+        auto* scroller = qobject_cast<QScrollArea*>(window->suiPageControl1->currentWidget());
+        QVERIFY(scroller);
+        QTRY_VERIFY(scroller->verticalScrollBar()->maximum() > 0 && scroller->verticalScrollBar()->isVisible());
+        // Every control of the page lies within what the scroller shows across.
+        const auto rightmost = [&] {
+            int right = 0;
+            for (const QWidget* child : window->suiTabSheet1->findChildren<QWidget*>())
+                if (child->isVisible())
+                    right = std::max(right, child->mapTo(window->suiTabSheet1, QPoint(child->width(), 0)).x());
+            return right;
+        };
+        QTRY_VERIFY2(rightmost() <= scroller->viewport()->width(),
+                     qPrintable(QString("%1 > %2").arg(rightmost()).arg(scroller->viewport()->width())));
     }
 
     void opensOnTheFileWithItsDefaults()
